@@ -1,0 +1,52 @@
+#include "Arguments.h"
+#include "PluginLoader.h"
+
+#include <iostream>
+
+namespace
+{
+juce::String describeBus (const juce::AudioProcessor::Bus* bus)
+{
+    if (bus == nullptr)
+        return "none";
+
+    const auto layout = bus->getCurrentLayout();
+    return bus->getName() + " (" + layout.getDescription() + ", " + juce::String (layout.size())
+           + " channels" + (bus->isEnabled() ? "" : ", disabled") + ")";
+}
+} // namespace
+
+int runInfoCommand (const juce::StringArray& args)
+{
+    const Arguments arguments (args, {});
+
+    if (arguments.positional.size() != 1)
+        throw UsageError ("info takes one bundle");
+
+    auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
+    const auto description = plugin->getPluginDescription();
+
+    std::cout << "name: " << description.name << "\n"
+              << "vendor: " << description.manufacturerName << "\n"
+              << "version: " << description.version << "\n"
+              << "category: " << description.category << "\n"
+              << "input: " << describeBus (plugin->getBus (true, 0)) << "\n"
+              << "output: " << describeBus (plugin->getBus (false, 0)) << "\n"
+              << "tail: " << plugin->getTailLengthSeconds() << " s\n"
+              << "parameters: " << plugin->getParameters().size() << "\n";
+
+    for (auto* parameter : plugin->getParameters())
+    {
+        const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (parameter);
+        const auto defaultValue = parameter->getDefaultValue();
+
+        std::cout << "  " << parameter->getParameterIndex()
+                  << "\tid " << (hosted != nullptr ? hosted->getParameterID() : juce::String ("?"))
+                  << "\t" << parameter->getName (1024)
+                  << "\tdefault " << parameter->getText (defaultValue, 1024)
+                  << " (" << juce::String (defaultValue, 4) << ")"
+                  << "\tcurrent " << parameter->getCurrentValueAsText() << "\n";
+    }
+
+    return 0;
+}

@@ -1,0 +1,69 @@
+// tavelune-host: loads Tavelune.vst3 through JUCE's VST3 hosting, as a DAW does, and renders
+// audio, prints what the host sees, and saves or loads the plug-in's state.
+#include "HostCommands.h"
+
+#include <iostream>
+
+namespace
+{
+const char* const kUsage =
+    "usage: tavelune-host info BUNDLE\n"
+    "       tavelune-host render BUNDLE IN.wav OUT.wav [--rate HZ] [--block N] [--set ID=VALUE ...] [--state FILE]\n"
+    "       tavelune-host state BUNDLE (--save FILE | --load FILE)\n";
+
+int runCommand (const juce::StringArray& args)
+{
+    if (args.isEmpty())
+        throw UsageError ("no command given");
+
+    const auto command = args[0];
+    const juce::StringArray rest (args.strings.begin() + 1, args.size() - 1);
+
+    if (command == "info")   return runInfoCommand (rest);
+    if (command == "render") return runRenderCommand (rest);
+    if (command == "state")  return runStateCommand (rest);
+
+    throw UsageError ("unknown command: " + command);
+}
+} // namespace
+
+// A real JUCE application, so that its X error handler and message loop are in place when a
+// plug-in opens windows.
+class TaveluneHostApplication final : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "tavelune-host"; }
+    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void systemRequestedQuit() override { quit(); }
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+    void shutdown() override {}
+
+    void initialise (const juce::String&) override
+    {
+        int exitCode = 0;
+
+        try
+        {
+            exitCode = runCommand (getCommandLineParameterArray());
+        }
+        catch (const UsageError& e)
+        {
+            std::cerr << "tavelune-host: " << e.what() << "\n" << kUsage;
+            exitCode = 2;
+        }
+        catch (const HostError& e)
+        {
+            std::cerr << "tavelune-host: " << e.what() << "\n";
+            exitCode = 1;
+        }
+
+        setApplicationReturnValue (exitCode);
+        quit();
+    }
+};
+
+START_JUCE_APPLICATION (TaveluneHostApplication)

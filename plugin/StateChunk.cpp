@@ -12,20 +12,27 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
+    // The root tag is matched without regard to letter case; XmlElement::hasTagName does the same
+    // but asserts in debug builds when only the case differs.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto restored = juce::ValueTree::fromXml (*xml);
 
-    // The value-tree state gives a parameter missing from the restored text a fresh child with no
-    // value, which the next save would write without one, and the restore after that would then
-    // reset the parameter to its default. Each child keeps the parameter's current value instead.
-    for (auto child : apvts.state)
+    // The value-tree state would give a parameter that the restored text lacks a fresh child and
+    // reset it to its default. It keeps its current value instead, in a child at the end.
+    for (auto* parameter : getParameters())
     {
-        if (child.hasProperty ("value"))
-            continue;
+        const auto& id = static_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
 
-        if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
-            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        if (! restored.getChildWithProperty ("id", id).isValid())
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", id, nullptr);
+            child.setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr);
+            restored.appendChild (child, nullptr);
+        }
     }
+
+    apvts.replaceState (restored);
 }

@@ -70,7 +70,7 @@ TEST (ProcessorProperties, OnlyStereoInAndStereoOutIsSupported)
     TaveluneAudioProcessor processor;
 
     for (const auto& c : cases)
-        EXPECT_EQ (processor.checkBusesLayoutSupported (makeLayout (c.inputs, c.outputs)), c.accepted) << c.name;
+        EXPECT_EQ (processor.isBusesLayoutSupported (makeLayout (c.inputs, c.outputs)), c.accepted) << c.name;
 }
 
 TEST (ProcessorProperties, RefusedLayoutLeavesTheBusesStereo)

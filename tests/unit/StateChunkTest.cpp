@@ -1,0 +1,197 @@
+#include "plugin/TaveluneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr const char* kIdOrder[] = { "age", "hiss", "hissAge", "hissTone", "mix", "noiseEnabled",
+                                     "noiseMode", "output", "wowDepth", "wowDrift", "wowRate" };
+
+juce::MemoryBlock blobWithText (const juce::String& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out (blob, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return blob;
+}
+
+juce::MemoryBlock blobWithParams (const juce::String& root, const juce::String& children)
+{
+    return blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + ">" + children + "</" + root + ">");
+}
+
+class StateChunk : public ::testing::Test
+{
+protected:
+    TaveluneAudioProcessor processor;
+
+    void set (const char* id, float value)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    std::vector<float> allValues()
+    {
+        std::vector<float> values;
+        for (auto* p : processor.getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        return blob;
+    }
+
+    void restore (const juce::MemoryBlock& blob) { processor.setStateInformation (blob.getData(), (int) blob.getSize()); }
+};
+} // namespace
+
+TEST_F (StateChunk, FreshBlobLayout)
+{
+    const auto blob = save();
+    const auto* bytes = static_cast<const char*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+
+    juce::uint32 length = 0;
+    std::memcpy (&length, bytes + 4, 4);
+    EXPECT_EQ (length, blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), (size_t) length);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumAttributes(), 0);
+    ASSERT_EQ (xml->getNumChildElements(), 11);
+
+    int i = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getAttributeName (0), "id");
+        EXPECT_EQ (child->getAttributeName (1), "value");
+        EXPECT_EQ (child->getStringAttribute ("id"), kIdOrder[i++]);
+    }
+
+    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "wowRate")->getDoubleAttribute ("value"), raw ("wowRate"));
+    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", "output")->getDoubleAttribute ("value"), 0.0);
+}
+
+TEST_F (StateChunk, RoundTripIncludesChangesNotYetCopiedIntoTheTree)
+{
+    set ("wowRate", 3.3f);
+    set ("noiseMode", 1.0f);
+    set ("noiseEnabled", 0.0f);
+    set ("output", -12.5f);
+    const auto saved = save();
+    const auto expected = allValues();
+
+    set ("wowRate", 0.1f);
+    set ("noiseMode", 0.0f);
+    set ("noiseEnabled", 1.0f);
+    set ("output", 6.0f);
+    restore (saved);
+
+    EXPECT_EQ (allValues(), expected);
+    EXPECT_FLOAT_EQ (raw ("wowRate"), 3.3f);
+    EXPECT_FLOAT_EQ (raw ("output"), -12.5f);
+}
+
+TEST_F (StateChunk, PartialBlobChangesOnlyTheNamedParameters)
+{
+    set ("mix", 40.0f);
+    restore (blobWithParams ("PARAMETERS", "<PARAM id=\"age\" value=\"80\"/>"));
+
+    EXPECT_FLOAT_EQ (raw ("age"), 80.0f);
+    EXPECT_FLOAT_EQ (raw ("mix"), 40.0f);
+
+    // Saved and restored again, the parameters the blob lacked keep their values.
+    const auto saved = save();
+    set ("mix", 90.0f);
+    restore (saved);
+    EXPECT_FLOAT_EQ (raw ("mix"), 40.0f);
+    EXPECT_FLOAT_EQ (raw ("age"), 80.0f);
+}
+
+TEST_F (StateChunk, ChildWithoutValueReturnsItsParameterToTheDefault)
+{
+    set ("wowDepth", 80.0f);
+    restore (blobWithParams ("PARAMETERS", "<PARAM id=\"wowDepth\"/><PARAM id=\"unknown\" value=\"3\"/>"));
+    EXPECT_FLOAT_EQ (raw ("wowDepth"), 35.0f);
+}
+
+TEST_F (StateChunk, ValuesAreSnappedAndLimited)
+{
+    restore (blobWithParams ("PARAMETERS", "<PARAM id=\"wowDepth\" value=\"35.06\"/><PARAM id=\"output\" value=\"99\"/>"
+                                           "<PARAM id=\"wowRate\" value=\"-4\"/>"));
+    EXPECT_FLOAT_EQ (raw ("wowDepth"), 35.1f);
+    EXPECT_FLOAT_EQ (raw ("output"), 6.0f);
+    EXPECT_FLOAT_EQ (raw ("wowRate"), 0.1f);
+}
+
+TEST_F (StateChunk, RootTagIsComparedWithoutLetterCase)
+{
+    restore (blobWithParams ("parameters", "<PARAM id=\"hiss\" value=\"55\"/>"));
+    EXPECT_FLOAT_EQ (raw ("hiss"), 55.0f);
+}
+
+TEST_F (StateChunk, LengthBeyondTheBytesPresentParsesWhatIsThere)
+{
+    auto blob = blobWithParams ("PARAMETERS", "<PARAM id=\"hiss\" value=\"42\"/>");
+    blob.setSize (blob.getSize() - 1); // no trailing zero
+    auto* bytes = static_cast<char*> (blob.getData());
+    const juce::uint32 hugeLength = 100000;
+    std::memcpy (bytes + 4, &hugeLength, 4);
+
+    restore (blob);
+    EXPECT_FLOAT_EQ (raw ("hiss"), 42.0f);
+}
+
+TEST_F (StateChunk, InvalidBlobsChangeNothing)
+{
+    set ("age", 12.0f);
+    const auto before = allValues();
+    const auto valid = blobWithParams ("PARAMETERS", "<PARAM id=\"age\" value=\"99\"/>");
+
+    auto withBytes = [&] (std::function<void (char*)> edit)
+    {
+        auto blob = valid;
+        edit (static_cast<char*> (blob.getData()));
+        return blob;
+    };
+
+    std::vector<std::pair<const char*, juce::MemoryBlock>> cases = {
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic", withBytes ([] (char* b) { b[0] = 'X'; }) },
+        { "length zero", withBytes ([] (char* b) { std::memset (b + 4, 0, 4); }) },
+        { "length with top bit", withBytes ([] (char* b) { b[7] = (char) 0x80; }) },
+        { "malformed xml", blobWithText ("<PARAMETERS><PARAM id=\"age\" value=\"99/></PARAMETERS>") },
+        { "not xml", blobWithText ("hello") },
+        { "other root", blobWithParams ("STATE", "<PARAM id=\"age\" value=\"99\"/>") },
+    };
+
+    for (const auto& [name, blob] : cases)
+    {
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (allValues(), before) << name;
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (allValues(), before);
+}

@@ -58,7 +58,7 @@ public:
         catch (const HostError& e)
         {
             std::cerr << "tavelune-host: " << e.what() << "\n";
-            exitCode = 1;
+            exitCode = e.exitCode;
         }
 
         setApplicationReturnValue (exitCode);

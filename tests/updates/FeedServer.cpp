@@ -34,8 +34,8 @@ bool waitUntil (Condition condition, int timeoutMs)
 } // namespace
 
 FeedServer::FeedServer (const Answer& answer)
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("tavelune-feed-server", {}, false))
+    // Inside the test program's own temporary home, so that no other process picks the same name.
+    : folder (juce::File ("~").getNonexistentChildFile ("feed-server", {}, false))
 {
     const auto certificates = getCertificateFolder();
 

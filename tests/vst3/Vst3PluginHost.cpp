@@ -65,9 +65,9 @@ tresult PLUGIN_API TestHostApplication::createInstance (TUID, TUID, void** obj)
     return kNotImplemented;
 }
 
-tresult PLUGIN_API TestHostApplication::queryInterface (const TUID iid, void** obj)
+tresult PLUGIN_API TestHostApplication::queryInterface (const TUID queried, void** obj)
 {
-    if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    if (FUnknownPrivate::iidEqual (queried, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (queried, FUnknown::iid))
     {
         *obj = this;
         return kResultOk;

@@ -42,7 +42,7 @@ class TestHostApplication final : public Vst::IHostApplication
 public:
     tresult PLUGIN_API getName (Vst::String128 name) override;
     tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override;
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override;
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 };

@@ -30,3 +30,4 @@ struct ParameterError : HostError
 int runInfoCommand (const juce::StringArray& args);
 int runRenderCommand (const juce::StringArray& args);
 int runStateCommand (const juce::StringArray& args);
+int runScreenshotCommand (const juce::StringArray& args);

@@ -22,6 +22,7 @@ void SynthwaveLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
     const auto centre = bounds.getCentre();
     const auto cx = centre.x;
     const auto cy = centre.y;
+    // o is half the smaller side: the arcs run at o - 2.5, just outside the face of radius t.
     const auto o = juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f;
     const auto arcRadius = o - 2.5f;
     const auto t = o - 5.0f;

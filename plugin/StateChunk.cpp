@@ -1,5 +1,7 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
+#include <cmath>
+
 void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto copy = apvts.copyState();
@@ -18,6 +20,13 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+
+    // A value such as "nan" reads as a number that the parameters' snapping and limiting let
+    // through unchanged, so a parameter would hold no number at all. It reads as 0 instead, like
+    // any other text that is no number.
+    for (auto child : restored)
+        if (std::isnan ((double) child.getProperty ("value")))
+            child.setProperty ("value", 0.0, nullptr);
 
     // The value-tree state would give a parameter that the restored text lacks a fresh child and
     // reset it to its default. It keeps its current value instead, in a child at the end.

@@ -244,3 +244,24 @@ TEST_F (EditorBindings, ModeButtonsWriteTheModeAsOneGestureEvenWhenUnchanged)
         EXPECT_EQ (rawValue ("noiseMode"), 1.0f);
     }
 }
+
+// "nan" typed into a value box is text without a number: the parameter reads 0, never "no number".
+TEST_F (EditorBindings, TypingTextThatIsNoNumberSetsZero)
+{
+    HeadlessWindow window (680, 500);
+    window.addAndMakeVisible (*editor);
+    parameter ("output").setValueNotifyingHost (0.5f); // -9 dB
+
+    auto& box = valueBox (8);
+    box.showEditor();
+    ASSERT_NE (box.getCurrentTextEditor(), nullptr);
+
+    for (auto key : { juce::KeyPress ('n', {}, 'n'), juce::KeyPress ('a', {}, 'a'), juce::KeyPress ('n', {}, 'n'),
+                      juce::KeyPress (juce::KeyPress::returnKey) })
+        window.getPeer()->handleKeyPress (key);
+
+    dispatchPendingMessages();
+
+    EXPECT_EQ (rawValue ("output"), 0.0f);
+    EXPECT_EQ (Access::knob (content(), 8).getValue(), 0.0);
+}

@@ -110,8 +110,12 @@ TEST_F (ParameterSet, TypedTextIsReadAsANumberAndSnapped)
     depth.setValueNotifyingHost (depth.getValueForText ("35.06"));
     EXPECT_FLOAT_EQ (raw ("wowDepth"), 35.1f);
 
-    depth.setValueNotifyingHost (depth.getValueForText ("no number"));
-    EXPECT_FLOAT_EQ (raw ("wowDepth"), 0.0f);
+    for (const auto* noNumber : { "no number", "nan", "-NaN" })
+    {
+        depth.setValueNotifyingHost (0.5f);
+        depth.setValueNotifyingHost (depth.getValueForText (noNumber));
+        EXPECT_FLOAT_EQ (raw ("wowDepth"), 0.0f) << noNumber;
+    }
 
     auto& output = parameter ("output");
     output.setValueNotifyingHost (output.getValueForText ("40"));

@@ -144,6 +144,39 @@ TEST_F (StateChunk, ValuesAreSnappedAndLimited)
     EXPECT_FLOAT_EQ (raw ("wowRate"), 0.1f);
 }
 
+// "nan" reads as a number that no snapping or limiting catches; like other text without a number
+// it reads as 0, which is then limited to the range.
+TEST_F (StateChunk, ValueThatIsNoNumberReadsAsZero)
+{
+    for (const auto* text : { "nan", "NaN", "-nan", " +nan", "abc" })
+    {
+        SCOPED_TRACE (text);
+        set ("wowRate", 3.0f);
+        set ("noiseMode", 1.0f);
+        set ("noiseEnabled", 1.0f);
+        set ("output", 2.0f);
+        restore (blobWithParams ("PARAMETERS", juce::String ("<PARAM id=\"wowRate\" value=\"") + text + "\"/>"
+                                               "<PARAM id=\"noiseMode\" value=\"" + text + "\"/>"
+                                               "<PARAM id=\"noiseEnabled\" value=\"" + text + "\"/>"
+                                               "<PARAM id=\"output\" value=\"" + text + "\"/>"));
+
+        EXPECT_FLOAT_EQ (raw ("wowRate"), 0.1f);
+        EXPECT_FLOAT_EQ (raw ("noiseMode"), 0.0f);
+        EXPECT_FLOAT_EQ (raw ("noiseEnabled"), 0.0f);
+        EXPECT_FLOAT_EQ (raw ("output"), 0.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getParameter ("output")->getValue(), 0.8f);
+    }
+}
+
+TEST_F (StateChunk, InfiniteValuesAreLimitedToTheRange)
+{
+    restore (blobWithParams ("PARAMETERS", "<PARAM id=\"output\" value=\"inf\"/><PARAM id=\"age\" value=\"-inf\"/>"
+                                           "<PARAM id=\"mix\" value=\"1e400\"/>"));
+    EXPECT_FLOAT_EQ (raw ("output"), 6.0f);
+    EXPECT_FLOAT_EQ (raw ("age"), 0.0f);
+    EXPECT_FLOAT_EQ (raw ("mix"), 100.0f);
+}
+
 TEST_F (StateChunk, RootTagIsComparedWithoutLetterCase)
 {
     restore (blobWithParams ("parameters", "<PARAM id=\"hiss\" value=\"55\"/>"));

@@ -23,6 +23,50 @@ constexpr int kMaxRedirects = 3;
 // The feed is a few dozen bytes; an answer beyond this is not a feed and is not read any further.
 constexpr int kMaxFeedBytes = 64 * 1024;
 
+// The feed is an object of texts. JUCE's JSON reader goes one call deeper for every level of
+// nesting, so a body nested deep enough would overflow the checker thread's stack; a body nested
+// deeper than this is no feed and is not parsed.
+constexpr int kMaxFeedNesting = 32;
+
+// Whether arrays and objects in the text nest deeper than maxDepth, counting only brackets outside
+// strings (the reader takes strings in double or single quotes, with backslash escapes).
+bool nestsDeeperThan (const juce::String& json, int maxDepth)
+{
+    int depth = 0;
+    juce::juce_wchar quote = 0;
+    bool escaped = false;
+
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (quote != 0)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxDepth)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return false;
+}
+
 // A version part is read like C's atoi on Windows: leading white space, a sign, digits up to the
 // first other character, and the nearest limit when out of range. juce::String::getIntValue is
 // glibc's atoi, which wraps out-of-range numbers instead; getLargeIntValue (atoll) saturates.
@@ -89,7 +133,7 @@ void UpdateChecker::run()
 
     const auto body = readFeedBody (stream);
 
-    if (threadShouldExit())
+    if (threadShouldExit() || nestsDeeperThan (body, kMaxFeedNesting))
         return;
 
     const auto feed = juce::JSON::parse (body);

@@ -48,6 +48,16 @@ juce::StringPairArray makeSettings (std::optional<juce::String> lastUpdateCheck,
     return settings;
 }
 
+// A feed naming version 1.2.0 with an ignored key holding arrays nested so that the whole feed nests
+// the given number of levels deep.
+juce::String makeFeedNestedTo (int levels)
+{
+    return R"({"version": "1.2.0", "x": )" + juce::String::repeatedString ("[", levels - 1)
+           + juce::String::repeatedString ("]", levels - 1) + "}";
+}
+
+const juce::String kBracketsInText = juce::String::repeatedString ("[{", 40);
+
 // A feed of exactly the given size in bytes that names version 2.0.0.
 juce::String makeFeedOfSize (int bytes)
 {
@@ -231,6 +241,11 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
         { "top level is an array",        200, R"([{"version": "2.0.0"}])",                                 nullptr, nullptr, false },
         { "top level is a string",        200, R"("2.0.0")",                                                nullptr, nullptr, false },
         { "empty body",                   200, "",                                                          nullptr, nullptr, false },
+        { "nested 32 levels deep",        200, makeFeedNestedTo (32),                                       "1.2.0", "",    true },
+        { "nested 33 levels deep",        200, makeFeedNestedTo (33),                                       nullptr, nullptr, false },
+        { "nested 60000 levels deep",     200, juce::String::repeatedString ("[", 60000),                   nullptr, nullptr, false },
+        { "brackets inside texts",        200, R"({"version": "1.2.0", "url": ")" + kBracketsInText + R"(", "n": '\'[{['})",
+                                                                                                            "1.2.0", kBracketsInText.toRawUTF8(), true },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,15 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace
+{
+// JUCE's XML reader, and the trees made from what it reads, go one call deeper for every level of
+// nesting, so a chunk nested deep enough would overflow the stack. Every element begins with '<'
+// and a saved state has twelve elements; a chunk holding more than this many is refused unread.
+constexpr std::ptrdiff_t kMaxStateElements = 512;
+} // namespace
 
 void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -12,6 +21,14 @@ void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (std::count (bytes, bytes + sizeInBytes, '<') > kMaxStateElements)
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     // The root tag is matched without regard to letter case; XmlElement::hasTagName does the same

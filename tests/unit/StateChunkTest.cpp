@@ -177,6 +177,29 @@ TEST_F (StateChunk, InfiniteValuesAreLimitedToTheRange)
     EXPECT_FLOAT_EQ (raw ("mix"), 100.0f);
 }
 
+// Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;
+// a wide chunk of the same size class is read as usual.
+TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)
+{
+    const auto nested = [] (int levels)
+    {
+        return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
+    };
+    const auto knownChild = juce::String ("<PARAM id=\"age\" value=\"80\"/>");
+
+    set ("age", 12.0f);
+
+    for (const auto& [name, children] : { std::pair { "nested 100000 deep", nested (100000) + knownChild },
+                                           std::pair { "512 unknown children", juce::String::repeatedString ("<x/>", 512) + knownChild } })
+    {
+        restore (blobWithParams ("PARAMETERS", children));
+        EXPECT_FLOAT_EQ (raw ("age"), 12.0f) << name;
+    }
+
+    restore (blobWithParams ("PARAMETERS", nested (200) + juce::String::repeatedString ("<x/>", 100) + knownChild));
+    EXPECT_FLOAT_EQ (raw ("age"), 80.0f);
+}
+
 TEST_F (StateChunk, RootTagIsComparedWithoutLetterCase)
 {
     restore (blobWithParams ("parameters", "<PARAM id=\"hiss\" value=\"55\"/>"));

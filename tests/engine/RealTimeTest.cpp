@@ -152,6 +152,7 @@ TEST (TapeEngineRealTime, OutputStaysFiniteAndFreeOfSubnormalsUnderRandomAutomat
         TaveluneAudioProcessor processor;
         juce::Random random (11);
         processor.prepareToPlay (s.sampleRate, s.preparedBlockSize);
+        Access::seed (processor, 12);
 
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (s.largestChannelCount, s.largestBlockSize);

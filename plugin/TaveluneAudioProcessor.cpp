@@ -1,5 +1,7 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
+#include "editor/TaveluneAudioProcessorEditor.h"
+
 #include <cmath>
 
 namespace
@@ -54,7 +56,7 @@ bool TaveluneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* TaveluneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TaveluneAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

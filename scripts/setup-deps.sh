@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
   libx11-dev libxext-dev libxrender-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb x11-apps xauth
-  valgrind clang libclang-rt-14-dev util-linux ccache
+  valgrind clang libclang-rt-14-dev util-linux mount ccache
 )
 juce_modules=/usr/share/juce/modules
 

@@ -4,19 +4,30 @@
 
 #include <stdexcept>
 
-// A failure the harness reports as one line before it exits with a non-zero code.
+// A failure the harness reports as one line before it exits with a non-zero code:
+// 2 for what the caller asked wrongly, 1 for what could not be done.
 struct HostError : std::runtime_error
 {
-    explicit HostError (const juce::String& message) : std::runtime_error (message.toStdString()) {}
+    explicit HostError (const juce::String& message, int code = 1)
+        : std::runtime_error (message.toStdString()), exitCode (code) {}
+
+    int exitCode;
 };
 
-// Usage errors exit with 2, everything else that fails with 1.
+// Arguments the harness cannot make sense of; the usage text follows the error line.
 struct UsageError : HostError
 {
-    using HostError::HostError;
+    explicit UsageError (const juce::String& message) : HostError (message, 2) {}
+};
+
+// A parameter or value the plug-in does not have.
+struct ParameterError : HostError
+{
+    explicit ParameterError (const juce::String& message) : HostError (message, 2) {}
 };
 
 // Each returns the process exit code; arguments are what follows the subcommand.
 int runInfoCommand (const juce::StringArray& args);
 int runRenderCommand (const juce::StringArray& args);
 int runStateCommand (const juce::StringArray& args);
+int runScreenshotCommand (const juce::StringArray& args);

@@ -1,5 +1,5 @@
 // tavelune-host: loads Tavelune.vst3 through JUCE's VST3 hosting, as a DAW does, and renders
-// audio, prints what the host sees, and saves or loads the plug-in's state.
+// audio, prints what the host sees, saves or loads the plug-in's state, and captures its window.
 #include "HostCommands.h"
 
 #include <iostream>
@@ -9,7 +9,8 @@ namespace
 const char* const kUsage =
     "usage: tavelune-host info BUNDLE\n"
     "       tavelune-host render BUNDLE IN.wav OUT.wav [--rate HZ] [--block N] [--set ID=VALUE ...] [--state FILE]\n"
-    "       tavelune-host state BUNDLE (--save FILE | --load FILE)\n";
+    "       tavelune-host state BUNDLE (--save FILE | --load FILE)\n"
+    "       tavelune-host screenshot BUNDLE OUT.png\n";
 
 int runCommand (const juce::StringArray& args)
 {
@@ -22,6 +23,7 @@ int runCommand (const juce::StringArray& args)
     if (command == "info")   return runInfoCommand (rest);
     if (command == "render") return runRenderCommand (rest);
     if (command == "state")  return runStateCommand (rest);
+    if (command == "screenshot") return runScreenshotCommand (rest);
 
     throw UsageError ("unknown command: " + command);
 }
@@ -58,7 +60,7 @@ public:
         catch (const HostError& e)
         {
             std::cerr << "tavelune-host: " << e.what() << "\n";
-            exitCode = 1;
+            exitCode = e.exitCode;
         }
 
         setApplicationReturnValue (exitCode);

@@ -66,7 +66,7 @@ juce::AudioProcessorParameter& findParameter (juce::AudioPluginInstance& plugin,
             return *parameter;
     }
 
-    throw UsageError ("unknown parameter: " + idOrName);
+    throw ParameterError ("unknown parameter: " + idOrName);
 }
 
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& valueText)
@@ -89,11 +89,11 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
             }
         }
 
-        throw UsageError ("value out of range for " + name + ": " + valueText);
+        throw ParameterError ("value out of range for " + name + ": " + valueText);
     }
 
     if (! isNumber (valueText))
-        throw UsageError ("not a number for " + name + ": " + valueText);
+        throw ParameterError ("not a number for " + name + ": " + valueText);
 
     const auto value = valueText.getDoubleValue();
     const auto lowest = parameter.getText (0.0f, 1024).getDoubleValue();
@@ -101,7 +101,7 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
     const auto tolerance = 1.0e-6 * juce::jmax (1.0, std::abs (highest - lowest));
 
     if (value < juce::jmin (lowest, highest) - tolerance || value > juce::jmax (lowest, highest) + tolerance)
-        throw UsageError ("value out of range for " + name + ": " + valueText + " (range "
+        throw ParameterError ("value out of range for " + name + ": " + valueText + " (range "
                           + juce::String (lowest) + " to " + juce::String (highest) + ")");
 
     parameter.setValueNotifyingHost (parameter.getValueForText (valueText.trim()));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "editor/TaveluneContent.h"
+
+// The plug-in window: the content's fixed design shown at one of four interface scales.
+class TaveluneAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit TaveluneAudioProcessorEditor (TaveluneAudioProcessor& p);
+    ~TaveluneAudioProcessorEditor() override;
+
+    void resized() override;
+
+    void setScale (float s);
+
+private:
+    TaveluneAudioProcessor& processorRef;
+    TaveluneContent content;
+    float uiScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaveluneAudioProcessorEditor)
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+// The update checker's settings file in the test program's temporary home folder (TestMain points
+// HOME there). Every test that makes an update checker, directly or by building the editor's
+// content, starts from a state it chose here: no file (the checker fetches) or a remembered answer.
+#include <juce_data_structures/juce_data_structures.h>
+
+inline juce::File getUpdateSettingsFile()
+{
+    return juce::File ("~/.config/Quillmere Audio/Tavelune.settings");
+}
+
+// Replaces the settings file with one holding exactly these keys and values; none removes the file.
+inline void prepareUpdateSettings (const juce::StringPairArray& values = {})
+{
+    const auto file = getUpdateSettingsFile();
+    file.deleteFile();
+
+    if (values.size() == 0)
+        return;
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (file, options);
+
+    for (const auto& key : values.getAllKeys())
+        settings.setValue (key, values[key]);
+
+    settings.save();
+}
+
+// What the settings file holds now, read from disk; empty when there is no file.
+inline juce::StringPairArray readUpdateSettings()
+{
+    const auto file = getUpdateSettingsFile();
+
+    if (! file.existsAsFile())
+        return {};
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return juce::PropertiesFile (file, options).getAllProperties();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Loads the built Tavelune.so the way a VST3 host does, through the plain SDK interfaces only.
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+#include <string>
+
+namespace vst3test
+{
+using namespace Steinberg;
+
+// dlopen, ModuleEntry and GetPluginFactory on construction; ModuleExit and dlclose on destruction.
+class Vst3Module
+{
+public:
+    Vst3Module();
+    ~Vst3Module();
+
+    Vst3Module (const Vst3Module&) = delete;
+    Vst3Module& operator= (const Vst3Module&) = delete;
+
+    // A new factory reference of the caller's, as GetPluginFactory returns it.
+    IPtr<IPluginFactory> createFactory() const;
+
+    static std::string binaryPath();
+
+private:
+    void* handle = nullptr;
+    using GetFactoryProc = IPluginFactory* (PLUGIN_API*)();
+    GetFactoryProc getFactory = nullptr;
+};
+
+// The smallest host context: a name, and no objects to create.
+class TestHostApplication final : public Vst::IHostApplication
+{
+public:
+    tresult PLUGIN_API getName (Vst::String128 name) override;
+    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override;
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override;
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+// One plug-in instance: the audio component and the edit controller, initialised and connected.
+struct PluginInstance
+{
+    explicit PluginInstance (IPluginFactory& factory);
+    ~PluginInstance();
+
+    TestHostApplication host;
+    IPtr<Vst::IComponent> component;
+    IPtr<Vst::IAudioProcessor> processor;
+    IPtr<Vst::IEditController> controller;
+    IPtr<Vst::IConnectionPoint> componentConnection, controllerConnection;
+};
+
+std::string toUtf8 (const Vst::String128 text);
+} // namespace vst3test

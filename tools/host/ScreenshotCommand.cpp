@@ -1,0 +1,169 @@
+#include "Arguments.h"
+#include "PluginLoader.h"
+#include "X11Capture.h"
+
+#include <iostream>
+#include <optional>
+
+namespace
+{
+constexpr int kFirstLookAfterMs = 500;
+constexpr int kLookAgainAfterMs = 100;
+constexpr int kGiveUpAfterMs = 10000;
+
+// The plug-in runs with a home folder of its own, deleted afterwards: the user's settings are
+// neither read nor changed, and the update check finds a fresh answer there, so the window opens
+// without a network request and without an update badge.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("tavelune-screenshot-home", {}, false))
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previousHome = home;
+
+        if (! folder.createDirectory())
+            throw HostError ("cannot create a temporary home folder in " + folder.getParentDirectory().getFullPathName());
+
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile settings (juce::File ("~/.config/Quillmere Audio/Tavelune.settings"), options);
+        settings.setValue ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
+        settings.setValue ("lastSeenVersion", "1.0.0");
+        settings.setValue ("lastSeenUrl", juce::String());
+
+        if (! settings.save())
+            throw HostError ("cannot write the settings file in " + folder.getFullPathName());
+    }
+
+    ~TemporaryHome()
+    {
+        if (previousHome.has_value())
+            ::setenv ("HOME", previousHome->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder;
+    std::optional<std::string> previousHome;
+};
+
+// A plain window on the desktop holding the plug-in's view, always the size the view asks for.
+class ScreenshotWindow : public juce::Component,
+                         private juce::ComponentListener
+{
+public:
+    explicit ScreenshotWindow (juce::AudioProcessorEditor& view) : editor (view)
+    {
+        addAndMakeVisible (editor);
+        editor.addComponentListener (this);
+        setSize (editor.getWidth(), editor.getHeight());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~ScreenshotWindow() override
+    {
+        editor.removeComponentListener (this);
+        removeChildComponent (&editor);
+    }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+bool isBlank (const juce::Image& image)
+{
+    const auto first = image.getPixelAt (0, 0);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != first)
+                return false;
+
+    return true;
+}
+
+// What the X server shows of the window once the plug-in has drawn into it.
+juce::Image captureWhenDrawn (ScreenshotWindow& window)
+{
+    auto& messageManager = *juce::MessageManager::getInstance();
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) kGiveUpAfterMs;
+    messageManager.runDispatchLoopUntil (kFirstLookAfterMs);
+
+    for (;;)
+    {
+        if (auto* peer = window.getPeer())
+        {
+            const auto image = captureX11Window ((juce::uint64) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                 window.getWidth(), window.getHeight());
+
+            if (image.isValid() && ! isBlank (image))
+                return image;
+        }
+
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            throw HostError ("the plug-in's window stayed blank");
+
+        messageManager.runDispatchLoopUntil (kLookAgainAfterMs);
+    }
+}
+
+void writePng (const juce::Image& image, const juce::File& target)
+{
+    // Written beside the target first, so a failure never leaves half a file.
+    juce::TemporaryFile temporary (target);
+    bool written = false;
+
+    if (auto stream = temporary.getFile().createOutputStream())
+        written = juce::PNGImageFormat().writeImageToStream (image, *stream) && stream->getStatus().wasOk();
+
+    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+        throw HostError ("cannot write " + target.getFullPathName());
+}
+} // namespace
+
+int runScreenshotCommand (const juce::StringArray& args)
+{
+    const Arguments arguments (args, {});
+
+    if (arguments.positional.size() != 2)
+        throw UsageError ("screenshot takes a bundle and an output PNG");
+
+    if (! hasX11Display())
+        throw HostError ("no X display to open the window on (run it under xvfb-run)");
+
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
+    const TemporaryHome home;
+    auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        throw HostError ("the plug-in has no window");
+
+    // As a host closes the view: the plug-in hears of it before the view goes.
+    const juce::ScopeGuard closeView { [&] { plugin->editorBeingDeleted (editor.get()); } };
+
+    juce::Image image;
+    {
+        ScreenshotWindow window (*editor);
+        image = captureWhenDrawn (window);
+    }
+
+    writePng (image, target);
+    std::cout << "captured " << image.getWidth() << " x " << image.getHeight() << " to " << target.getFullPathName() << "\n";
+    return 0;
+}

@@ -24,3 +24,25 @@ private:
     juce::AudioBuffer<float> programme;
     int position = 0;
 };
+
+// The measured loop shared by every benchmark: Processor is built from (sampleRate, blockSize) and
+// renders each block in place through process (buffer).
+template <typename Processor>
+void runBlocks (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+
+    Processor processor (sampleRate, blockSize);
+    BenchSignal signal (sampleRate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        signal.fill (buffer);
+        processor.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrameCounters (state, blockSize, sampleRate);
+}

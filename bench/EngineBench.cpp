@@ -11,30 +11,28 @@ void setParameter (TaveluneAudioProcessor& processor, const char* id, float valu
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void engine (benchmark::State& state)
+// The real processor, with the defaults (noise on, age 50, full mix) plus drift and wear, so that
+// every random draw and every stage runs.
+class Engine
 {
-    const auto sampleRate = (double) state.range (0);
-    const auto blockSize = (int) state.range (1);
-
-    // The defaults (noise on, age 50, full mix) plus drift and wear, so that every random draw
-    // and every stage runs.
-    TaveluneAudioProcessor processor;
-    setParameter (processor, "wowDrift", 30.0f);
-    setParameter (processor, "hissAge", 30.0f);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    BenchSignal signal (sampleRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
+public:
+    Engine (double sampleRate, int blockSize)
     {
-        signal.fill (buffer);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        setParameter (processor, "wowDrift", 30.0f);
+        setParameter (processor, "hissAge", 30.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    setFrameCounters (state, blockSize, sampleRate);
+    void process (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); }
+
+private:
+    TaveluneAudioProcessor processor;
+    juce::MidiBuffer midi;
+};
+
+void engine (benchmark::State& state)
+{
+    runBlocks<Engine> (state);
 }
 } // namespace
 

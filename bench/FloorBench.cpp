@@ -44,6 +44,7 @@ public:
     // Kept out of line so that profilers (callgrind) can count it per block.
     __attribute__ ((noinline)) void process (juce::AudioBuffer<float>& buffer)
     {
+        juce::ScopedNoDenormals noDenormals;
         float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -73,22 +74,7 @@ private:
 
 void floorKernel (benchmark::State& state)
 {
-    const auto sampleRate = (double) state.range (0);
-    const auto blockSize = (int) state.range (1);
-
-    FloorKernel kernel (sampleRate, blockSize);
-    BenchSignal signal (sampleRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-
-    for (auto _ : state)
-    {
-        juce::ScopedNoDenormals noDenormals;
-        signal.fill (buffer);
-        kernel.process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    setFrameCounters (state, blockSize, sampleRate);
+    runBlocks<FloorKernel> (state);
 }
 } // namespace
 

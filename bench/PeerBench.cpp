@@ -38,6 +38,7 @@ public:
     // Kept out of line so that profilers (callgrind) can count it per block.
     __attribute__ ((noinline)) void process (juce::AudioBuffer<float>& buffer)
     {
+        juce::ScopedNoDenormals noDenormals;
         juce::dsp::AudioBlock<float> block (buffer);
         const juce::dsp::ProcessContextReplacing<float> context (block);
         chorus.process (context);
@@ -64,22 +65,7 @@ private:
 
 void peerChain (benchmark::State& state)
 {
-    const auto sampleRate = (double) state.range (0);
-    const auto blockSize = (int) state.range (1);
-
-    PeerChain chain (sampleRate, blockSize);
-    BenchSignal signal (sampleRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-
-    for (auto _ : state)
-    {
-        juce::ScopedNoDenormals noDenormals;
-        signal.fill (buffer);
-        chain.process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    setFrameCounters (state, blockSize, sampleRate);
+    runBlocks<PeerChain> (state);
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 
 // Blocks of a loud sine with silent stretches, processed in place; remembers whether any output
@@ -47,7 +49,9 @@ private:
 };
 
 // One automation point as a host's wrapper applies it: a random parameter moved to a random place.
-// Gestures belong to whoever edits by hand (the editor), not to automation.
+// Gestures belong to whoever edits by hand (the editor), not to automation. A short pause follows,
+// as between a host's points; without it the thread would hold the parameters' listener locks
+// nearly all the time and starve the message thread.
 class AutomationSteps
 {
 public:
@@ -56,6 +60,7 @@ public:
     void operator()()
     {
         parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
     }
 
 private:

@@ -3,6 +3,42 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace
+{
+// Static thread-local storage in the executable: reading it never allocates.
+thread_local bool counting = false;
+thread_local long allocationCount = 0;
+thread_local long releaseCount = 0;
+
+void countAllocation()
+{
+    if (counting)
+        ++allocationCount;
+}
+
+void countRelease()
+{
+    if (counting)
+        ++releaseCount;
+}
+} // namespace
+
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+
+// A sanitizer brings its own allocator, behind malloc and operator new alike, and would lose track
+// of memory that bypassed it. It reports every allocation and release to hooks instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (
+    [] (const volatile void*, size_t) { countAllocation(); },
+    [] (const volatile void* p) { if (p != nullptr) countRelease(); });
+} // namespace
+
+#else
+
 // The program's own malloc family: every call (including those behind operator new and JUCE's
 // HeapBlock) passes here on its way to the C library's allocator.
 extern "C"
@@ -16,16 +52,9 @@ void __libc_free (void*);
 
 namespace
 {
-// Static thread-local storage in the executable: reading it never allocates.
-thread_local bool counting = false;
-thread_local long allocationCount = 0;
-thread_local long releaseCount = 0;
-
 void* counted (void* p)
 {
-    if (counting)
-        ++allocationCount;
-
+    countAllocation();
     return p;
 }
 } // namespace
@@ -51,12 +80,14 @@ int posix_memalign (void** result, size_t alignment, size_t size) noexcept
 
 void free (void* p) noexcept
 {
-    if (p != nullptr && counting)
-        ++releaseCount;
+    if (p != nullptr)
+        countRelease();
 
     __libc_free (p);
 }
 }
+
+#endif
 
 AllocationCounter::AllocationCounter()
     : allocationsAtStart (allocationCount), releasesAtStart (releaseCount), wasCounting (counting)

@@ -2,10 +2,13 @@
 // finite, subnormal-free output whatever the automation, block sizes, channels and rates.
 #include "engine/AllocationCounter.h"
 #include "engine/EngineTestSupport.h"
+#include "engine/HostileSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <vector>
 
 namespace
 {
@@ -29,56 +32,58 @@ bool isSound (const EngineState& s)
     return true;
 }
 
-// Every parameter set to a random point of its range, through the host-facing path.
-void automateEverything (TaveluneAudioProcessor& processor, juce::Random& random)
+// One block's automation, as hostile as a host and a user together get: a random number of
+// parameters moved to random places, now and then to the very ends of their ranges, some inside
+// a change gesture (a user's edit), some as plain automation.
+void automate (TaveluneAudioProcessor& processor, juce::Random& random)
 {
-    for (auto* parameter : processor.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    const auto& parameters = processor.getParameters();
+
+    for (int moves = 1 + random.nextInt (parameters.size()); --moves >= 0;)
+    {
+        auto* parameter = parameters[random.nextInt (parameters.size())];
+        const auto value = random.nextInt (8) == 0 ? (float) random.nextInt (2) : random.nextFloat();
+        const auto asGesture = random.nextBool();
+
+        if (asGesture)
+            parameter->beginChangeGesture();
+
+        parameter->setValueNotifyingHost (value);
+
+        if (asGesture)
+            parameter->endChangeGesture();
+    }
 }
 
-// Input as hostile as plain audio gets: full scale, square-ish, DC, silence and values near the
-// smallest normal float (which drive the one-pole states toward subnormals).
-void fillHostileInput (juce::AudioBuffer<float>& buffer, juce::Random& random)
+constexpr int kMaxBlockSize = 8192;
+constexpr int kMaxChannels = 4;
+
+// Mostly blocks within the prepared size, empty ones among them; now and then any size up to
+// 8192, beyond the prepared size too.
+int nextBlockSize (juce::Random& random, int preparedSize)
 {
-    const auto kind = random.nextInt (5);
-
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto r = random.nextFloat() * 2.0f - 1.0f;
-            float x = 0.0f;
-
-            switch (kind)
-            {
-                case 0:  x = r; break;
-                case 1:  x = r < 0.0f ? -1.0f : 1.0f; break;
-                case 2:  x = 0.7f; break;
-                case 3:  x = r * 1e-37f; break;
-                default: break;
-            }
-
-            buffer.setSample (c, i, x);
-        }
+    switch (random.nextInt (10))
+    {
+        case 0:  return 0;
+        case 1:  return random.nextInt (kMaxBlockSize + 1);
+        case 2:  return preparedSize;
+        default: return random.nextInt (preparedSize + 1);
+    }
 }
 
-struct Scenario
+// The rates a host may run at, plus two drawn between them.
+std::vector<double> hostileSampleRates (juce::Random& random)
 {
-    const char* name;
-    double sampleRate;
-    int preparedBlockSize;
-    int largestBlockSize;
-    int largestChannelCount;
-    int numBlocks;
-};
+    std::vector<double> rates { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 
-// Blocks beyond the prepared size may allocate (the noise buffer grows), at most once per new
-// largest block; within the largest size seen so far nothing is allocated.
-const Scenario kScenarios[] = {
-    { "44.1 kHz, stereo, within the prepared size", 44100.0, 512, 512, 2, 400 },
-    { "22.05 kHz, 1 to 4 channels, blocks beyond the prepared size", 22050.0, 64, 2048, 4, 200 },
-    { "96 kHz, 1 to 4 channels", 96000.0, 1024, 1024, 4, 200 },
-    { "192 kHz, 1 to 4 channels, blocks up to 8192", 192000.0, 8192, 8192, 4, 60 },
-};
+    for (int i = 0; i < 2; ++i)
+        rates.push_back (22050.0 + (192000.0 - 22050.0) * random.nextDouble());
+
+    return rates;
+}
+
+constexpr int kPreparedSizes[] = { 32, 64, 256, 512, 1024, 4096, 8192 };
+constexpr int kBlocksPerRate = 1500;
 } // namespace
 
 TEST (TapeEngineRealTime, TheCounterSeesNewAndMalloc)
@@ -99,6 +104,7 @@ TEST (TapeEngineRealTime, ProcessBlockAllocatesNothingWithinThePreparedSize)
     {
         TaveluneAudioProcessor processor;
         juce::Random random (3);
+        HostileSignal signal (4);
         processor.prepareToPlay (fs, 512);
 
         juce::MidiBuffer midi;
@@ -108,9 +114,9 @@ TEST (TapeEngineRealTime, ProcessBlockAllocatesNothingWithinThePreparedSize)
         {
             for (int block = 0; block < 20; ++block)
             {
-                automateEverything (processor, random);
+                automate (processor, random);
                 buffer.setSize (2, blockSize, false, false, true);
-                fillHostileInput (buffer, random);
+                signal.fill (buffer, fs);
 
                 AllocationCounter counter;
                 processor.processBlock (buffer, midi);
@@ -143,46 +149,55 @@ TEST (TapeEngineRealTime, ALargerBlockGrowsTheNoiseBufferOnce)
     EXPECT_EQ (allocations[2], 0);
 }
 
-TEST (TapeEngineRealTime, OutputStaysFiniteAndFreeOfSubnormalsUnderRandomAutomation)
+// One processor re-prepared at every rate, as a host re-activates it; at each rate blocks of
+// random size and channel count with hostile input and automation before every block.
+TEST (TapeEngineRealTime, HostileAutomationKeepsTheOutputSound)
 {
-    for (const auto& s : kScenarios)
+    juce::Random random (11);
+    HostileSignal signal (13);
+    TaveluneAudioProcessor processor;
+    Access::seed (processor, 12);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (kMaxChannels, kMaxBlockSize);
+    long blocks = 0, samples = 0;
+    const auto rates = hostileSampleRates (random);
+
+    for (const auto fs : rates)
     {
-        SCOPED_TRACE (s.name);
+        const auto preparedSize = kPreparedSizes[random.nextInt ((int) std::size (kPreparedSizes))];
+        processor.prepareToPlay (fs, preparedSize);
 
-        TaveluneAudioProcessor processor;
-        juce::Random random (11);
-        processor.prepareToPlay (s.sampleRate, s.preparedBlockSize);
-        Access::seed (processor, 12);
-
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (s.largestChannelCount, s.largestBlockSize);
-        int largestSoFar = s.preparedBlockSize;
-
-        for (int block = 0; block < s.numBlocks; ++block)
+        for (int block = 0; block < kBlocksPerRate; ++block, ++blocks)
         {
-            if (random.nextInt (4) == 0)
-                automateEverything (processor, random);
+            automate (processor, random);
 
-            const auto size = random.nextInt (s.largestBlockSize + 1);
-            buffer.setSize (1 + random.nextInt (s.largestChannelCount), size, false, false, true);
-            fillHostileInput (buffer, random);
+            const auto size = nextBlockSize (random, preparedSize);
+            buffer.setSize (1 + random.nextInt (kMaxChannels), size, false, false, true);
+            signal.fill (buffer, fs);
 
             AllocationCounter counter;
             processor.processBlock (buffer, midi);
             const auto allocations = counter.allocations();
+            samples += size;
 
-            ASSERT_LE (allocations, size > largestSoFar ? 1 : 0) << "block " << block << " of " << size;
-            largestSoFar = std::max (largestSoFar, size);
+            const auto where = [&] { return "at " + juce::String (fs) + " Hz, prepared for " + juce::String (preparedSize)
+                                            + ", block " + juce::String (block) + " of " + juce::String (size); };
+
+            // Beyond the prepared size the noise buffer may grow, once.
+            ASSERT_LE (allocations, size > preparedSize ? 1 : 0) << where();
 
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 for (int i = 0; i < size; ++i)
                 {
                     const auto x = buffer.getSample (c, i);
-                    ASSERT_TRUE (isSound (x) && std::abs (x) < 64.0f)
-                        << x << " at block " << block << ", channel " << c << ", sample " << i;
+                    ASSERT_TRUE (isSound (x) && std::abs (x) < 64.0f) << x << " " << where() << ", channel " << c << ", sample " << i;
                 }
 
-            ASSERT_TRUE (isSound (Access::state (processor))) << Access::state (processor);
+            ASSERT_TRUE (isSound (Access::state (processor))) << Access::state (processor) << " " << where();
         }
     }
+
+    std::cout << "    hostile automation: " << blocks << " blocks, " << samples << " samples, at " << rates.size()
+              << " sample rates" << std::endl;
 }

@@ -1,14 +1,47 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
+#include "plugin/SafeXmlText.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace
 {
-// JUCE's XML reader, and the trees made from what it reads, go one call deeper for every level of
-// nesting, so a chunk nested deep enough would overflow the stack. Every element begins with '<'
-// and a saved state has twelve elements; a chunk holding more than this many is refused unread.
-constexpr std::ptrdiff_t kMaxStateElements = 512;
+constexpr int kHeaderBytes = 8; // the magic, then the text's length
+constexpr long kMaxStateElements = 512; // a saved state has twelve
+
+// The text that the framework's reader would parse: from offset 8, as many bytes as the length
+// field gives or as there are, whichever is fewer; none when the chunk is too short for a length
+// or the length is not positive.
+std::string_view textOf (const char* bytes, int size)
+{
+    if (size <= kHeaderBytes)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return {};
+
+    return { bytes + kHeaderBytes, (size_t) std::min (size - kHeaderBytes, length) };
+}
+
+// XML forbids an element to repeat an attribute, but JUCE's reader keeps both (and reads an
+// attribute "base64:name" as one more "name"). A parameter would then be bound by the first "id"
+// of its child while a save writes the last, so its value would be missing from the saved state.
+bool namesAPropertyTwice (const juce::ValueTree& tree)
+{
+    // Identifiers are pooled: equal names share one text.
+    std::vector<const void*> names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.push_back (tree.getPropertyName (i).getCharPointer().getAddress());
+
+    std::sort (names.begin(), names.end());
+    return std::adjacent_find (names.begin(), names.end()) != names.end();
+}
 } // namespace
 
 void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -21,12 +54,7 @@ void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (std::count (bytes, bytes + sizeInBytes, '<') > kMaxStateElements)
+    if (data == nullptr || ! isSafeForXmlReader (textOf (static_cast<const char*> (data), sizeInBytes), kMaxStateElements))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -37,6 +65,9 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+
+    if (std::any_of (restored.begin(), restored.end(), namesAPropertyTwice))
+        return;
 
     // A value such as "nan" reads as a number that the parameters' snapping and limiting let
     // through unchanged, so a parameter would hold no number at all. It reads as 0 instead, like

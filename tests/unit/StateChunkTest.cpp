@@ -9,20 +9,21 @@ namespace
 constexpr const char* kIdOrder[] = { "age", "hiss", "hissAge", "hissTone", "mix", "noiseEnabled",
                                      "noiseMode", "output", "wowDepth", "wowDrift", "wowRate" };
 
-juce::MemoryBlock blobWithText (const juce::String& text)
+// The text's bytes as given, valid UTF-8 or not.
+juce::MemoryBlock blobWithText (const std::string& text)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     return blob;
 }
 
 juce::MemoryBlock blobWithParams (const juce::String& root, const juce::String& children)
 {
-    return blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + ">" + children + "</" + root + ">");
+    return blobWithText (("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + ">" + children + "</" + root + ">").toStdString());
 }
 
 class StateChunk : public ::testing::Test
@@ -198,6 +199,66 @@ TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)
 
     restore (blobWithParams ("PARAMETERS", nested (200) + juce::String::repeatedString ("<x/>", 100) + knownChild));
     EXPECT_FLOAT_EQ (raw ("age"), 80.0f);
+}
+
+// Text that JUCE's XML reader cannot take safely is refused before it reads it: it would read past
+// the end of its buffer, loop for ever or expand entities without bound. Text that only looks
+// close to it is read as usual.
+TEST_F (StateChunk, TextTheXmlReaderCannotTakeSafelyIsRefused)
+{
+    const auto withNote = [] (const std::string& prolog, const std::string& note)
+    {
+        return blobWithText (R"(<?xml version="1.0" encoding="UTF-8"?> )" + prolog + R"(<PARAMETERS><PARAM id="age" value="80"/>)"
+                             R"(<PARAM id="note" value=")" + note + R"("/></PARAMETERS>)");
+    };
+
+    struct Case { const char* name; juce::MemoryBlock blob; bool read; };
+    const Case cases[] = {
+        { "lone lead byte",                withNote ("", "\xc3"),                                            false },
+        { "lone continuation byte",        withNote ("", "\x80"),                                            false },
+        { "lead byte after lead byte",     withNote ("", "\xd0\xd0"),                                        false },
+        { "bytes that never occur",        withNote ("", "\xff\xff\xff\xff"),                                false },
+        { "overlong form",                 withNote ("", "\xc0\xaf"),                                        false },
+        { "surrogate",                     withNote ("", "\xed\xa0\x80"),                                    false },
+        { "instruction inside, then text", blobWithText (R"(<PARAMETERS><PARAM id="age" value="80"/><?p?>u</PARAMETERS>)"), false },
+        { "declaration not at the start",  blobWithText (R"( <?xml version="1.0"?><PARAMETERS><PARAM id="age" value="80"/></PARAMETERS>)"), false },
+        { "entities within entities",      withNote (R"(<!DOCTYPE p [<!ENTITY a "aa"><!ENTITY b "&a;&a;">]>)", "&b;"), false },
+        { "reference cut short",           blobWithText (R"(<PARAMETERS><PARAM id="age" value="80"/>&#x)"),     false },
+        { "reference beyond U+10FFFF",     withNote ("", "&#x110000;"),                                      false },
+        { "reference to a surrogate",      withNote ("", "&#55296;"),                                        false },
+        { "reference to nothing",          withNote ("", "&#x;"),                                            false },
+        { "reference with 13 digits",      withNote ("", "&#0000000000065;"),                                false },
+        { "characters beyond ASCII",       withNote ("", "gr\xc3\xb6\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x8e\xb5"),   true },
+        { "references as JUCE writes them",withNote ("", "&amp;&lt;&#233;&#x1F3B5;&#X10FFFF;&#000000000065;"), true },
+        { "a comment",                     withNote ("<!-- saved -->", "x"),                                 true },
+    };
+
+    for (const auto& c : cases)
+    {
+        set ("age", 12.0f);
+        restore (c.blob);
+        EXPECT_FLOAT_EQ (raw ("age"), c.read ? 80.0f : 12.0f) << c.name;
+    }
+}
+
+// XML forbids an element to repeat an attribute. JUCE's reader keeps both, so a parameter would be
+// bound by one "id" while a save writes the other, and its value would be missing from the next
+// saved state. Such a chunk is refused like any other text that is no XML.
+TEST_F (StateChunk, AChildRepeatingAnAttributeIsRefused)
+{
+    set ("age", 12.0f);
+    set ("mix", 40.0f);
+
+    const auto base64Id = juce::MemoryBlock ("mix", 3).toBase64Encoding();
+
+    for (const auto& children : { juce::String (R"(<PARAM id="age" id="x" value="80"/>)"),
+                                  juce::String (R"(<PARAM id="age" value="80" value="90"/>)"),
+                                  R"(<PARAM id="age" value="80"/><PARAM id="mix" base64:id=")" + base64Id + R"(" value="3"/>)" })
+    {
+        restore (blobWithParams ("PARAMETERS", children));
+        EXPECT_FLOAT_EQ (raw ("age"), 12.0f) << children;
+        EXPECT_FLOAT_EQ (raw ("mix"), 40.0f) << children;
+    }
 }
 
 TEST_F (StateChunk, RootTagIsComparedWithoutLetterCase)

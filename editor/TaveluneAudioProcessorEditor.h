@@ -14,7 +14,8 @@ public:
     void setScale (float s);
 
 private:
-    TaveluneAudioProcessor& processorRef;
+    // Kept for the editor's lifetime; the editor itself reads nothing through it.
+    [[maybe_unused]] TaveluneAudioProcessor& processorRef;
     TaveluneContent content;
     float uiScale = 1.0f;
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the state-chunk fuzzer: chunks as the plug-in saves them, and one of
+each kind that must be refused. Run it again after changing a seed: tests/fuzz/make-corpus.py"""
+
+import pathlib
+import struct
+
+MAGIC = b"VC2!"
+HEADER = '<?xml version="1.0" encoding="UTF-8"?> '
+
+# The defaults, written exactly as a fresh processor saves them.
+DEFAULTS = [
+    ("age", "50.0"), ("hiss", "15.00000095367432"), ("hissAge", "0.0"), ("hissTone", "70.0"),
+    ("mix", "100.0"), ("noiseEnabled", "1.0"), ("noiseMode", "0.0"), ("output", "0.0"),
+    ("wowDepth", "35.0"), ("wowDrift", "0.0"), ("wowRate", "1.199999928474426"),
+]
+
+CHANGED = [
+    ("age", "83.30000305175781"), ("hiss", "62.5"), ("hissAge", "41.0"), ("hissTone", "12.0"),
+    ("mix", "27.70000076293945"), ("noiseEnabled", "0.0"), ("noiseMode", "1.0"), ("output", "-17.5"),
+    ("wowDepth", "99.90000152587891"), ("wowDrift", "3.0"), ("wowRate", "7.369999885559082"),
+]
+
+
+def parameters(pairs, root="PARAMETERS"):
+    children = "".join(f'<PARAM id="{pid}" value="{value}"/>' for pid, value in pairs)
+    return f"{HEADER}<{root}>{children}</{root}>"
+
+
+def chunk(text, length=None, magic=MAGIC, trailing_zero=True):
+    data = text.encode("utf-8")
+    length = len(data) if length is None else length
+    return magic + struct.pack("<I", length & 0xFFFFFFFF) + data + (b"\0" if trailing_zero else b"")
+
+
+SEEDS = {
+    # Chunks that restore.
+    "valid-defaults": chunk(parameters(DEFAULTS)),
+    "valid-every-value-changed": chunk(parameters(CHANGED)),
+    "valid-some-parameters": chunk(parameters([("output", "-3.0"), ("noiseMode", "1.0")])),
+    "valid-lower-case-root": chunk(parameters([("hiss", "55.0")], root="parameters")),
+    "valid-out-of-range-and-unknown": chunk(parameters([("output", "99"), ("wowRate", "-4"), ("warp", "3")])),
+    "valid-child-without-value": chunk(f'{HEADER}<PARAMETERS><PARAM id="wowDepth"/></PARAMETERS>'),
+    "length-beyond-data": chunk(parameters([("age", "20.0")]), length=100000, trailing_zero=False),
+    # Chunks that must change nothing.
+    "short-eight-bytes": chunk(parameters(DEFAULTS))[:8],
+    "short-three-bytes": b"VC2",
+    "wrong-magic": chunk(parameters(DEFAULTS), magic=b"VC3!"),
+    "length-zero": chunk(parameters(DEFAULTS), length=0),
+    "length-top-bit-set": chunk(parameters(DEFAULTS), length=0x80000000 | 200),
+    "malformed-xml": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="99/></PARAMETERS>'),
+    "not-xml": chunk("hello"),
+    "wrong-root-tag": chunk(parameters(CHANGED, root="STATE")),
+}
+
+corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+corpus.mkdir(exist_ok=True)
+
+for name, data in SEEDS.items():
+    (corpus / f"{name}.bin").write_bytes(data)

@@ -12,6 +12,8 @@ namespace
 constexpr size_t kMaxHexDigits = 8;
 constexpr size_t kMaxDecimalDigits = 12;
 
+constexpr int kBinaryHeaderBytes = 8; // the magic, then the text's length
+
 constexpr std::uint64_t kLastCodePoint = 0x10ffff;
 constexpr std::uint64_t kFirstSurrogate = 0xd800, kLastSurrogate = 0xdfff;
 
@@ -68,4 +70,20 @@ bool isSafeForXmlReader (std::string_view text, long maxElements)
             return false;
 
     return true;
+}
+
+std::string_view xmlTextOfBinary (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kBinaryHeaderBytes)
+        return {};
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    const auto length = (std::int32_t) ((std::uint32_t) bytes[4] | (std::uint32_t) bytes[5] << 8
+                                        | (std::uint32_t) bytes[6] << 16 | (std::uint32_t) bytes[7] << 24);
+
+    if (length <= 0)
+        return {};
+
+    return { reinterpret_cast<const char*> (bytes) + kBinaryHeaderBytes,
+             (size_t) std::min (sizeInBytes - kBinaryHeaderBytes, (int) length) };
 }

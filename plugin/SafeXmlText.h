@@ -21,3 +21,9 @@
 //    what it reads, go one call deeper for each level of nesting, so enough levels overflow the
 //    stack.
 bool isSafeForXmlReader (std::string_view text, long maxElements);
+
+// The text that juce::AudioProcessor::getXmlFromBinary would hand to that reader: from offset 8, as
+// many bytes as the 32-bit length field at offset 4 gives or as there are, whichever is fewer;
+// none when the data is too short for a length or the length is not positive. The magic at
+// offset 0 is not looked at.
+std::string_view xmlTextOfBinary (const void* data, int sizeInBytes);

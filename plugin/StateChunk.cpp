@@ -9,24 +9,7 @@
 
 namespace
 {
-constexpr int kHeaderBytes = 8; // the magic, then the text's length
 constexpr long kMaxStateElements = 512; // a saved state has twelve
-
-// The text that the framework's reader would parse: from offset 8, as many bytes as the length
-// field gives or as there are, whichever is fewer; none when the chunk is too short for a length
-// or the length is not positive.
-std::string_view textOf (const char* bytes, int size)
-{
-    if (size <= kHeaderBytes)
-        return {};
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-
-    if (length <= 0)
-        return {};
-
-    return { bytes + kHeaderBytes, (size_t) std::min (size - kHeaderBytes, length) };
-}
 
 // XML forbids an element to repeat an attribute, but JUCE's reader keeps both (and reads an
 // attribute "base64:name" as one more "name"). A parameter would then be bound by the first "id"
@@ -54,7 +37,7 @@ void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! isSafeForXmlReader (textOf (static_cast<const char*> (data), sizeInBytes), kMaxStateElements))
+    if (data == nullptr || ! isSafeForXmlReader (xmlTextOfBinary (data, sizeInBytes), kMaxStateElements))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -1,5 +1,6 @@
 // The host harness against the built bundle: what it reports, what it renders, how it refuses bad input.
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,11 @@ TEST_F (Harness, BadInputGetsOneErrorLineAndNoOutputFile)
     const auto notPlugin = folder.getChildFile ("Fake.vst3");
     notPlugin.createDirectory();
     const auto output = folder.getChildFile ("out.wav");
+    const auto unwritable = folder.getChildFile ("no such folder").getChildFile ("out.wav").getFullPathName();
+    const auto savedProcessorBlob = folder.getChildFile ("blob.bin");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PARAMETERS"), blob);
+    savedProcessorBlob.replaceWithData (blob.getData(), blob.getSize());
 
     struct Case { const char* name; juce::StringArray args; int exitCode; const char* message; };
     const Case cases[] = {
@@ -134,6 +140,13 @@ TEST_F (Harness, BadInputGetsOneErrorLineAndNoOutputFile)
         { "not a number", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "mix=lots" }, 2, "not a number" },
         { "bad choice", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "noiseMode=Sometimes" }, 2, "value out of range" },
         { "bad block size", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--block", "0" }, 2, "--block" },
+        { "block too large", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--block", "65537" }, 2, "--block needs a whole number from 1 to 65536" },
+        { "block that would wrap", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--block", "4294967808" }, 2, "--block" },
+        { "rate that would wrap", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--rate", "4294991296" }, 2, "--rate" },
+        { "output not writable", { "render", bundle(), input.getFullPathName(), unwritable }, 1, "cannot write" },
+        { "state not writable", { "state", bundle(), "--save", unwritable }, 1, "cannot write state file" },
+        { "not a state file", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--state", notAudio.getFullPathName() }, 1, "not a state file" },
+        { "the processor's blob, not the host's", { "state", bundle(), "--load", savedProcessorBlob.getFullPathName() }, 1, "not a state file" },
         { "unreadable state", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--state", "/nonexistent" }, 1, "cannot read state file" },
         { "unknown command", { "play", bundle() }, 2, "unknown command" },
         { "no arguments", {}, 2, "no command" },

@@ -2,6 +2,7 @@
 
 #include "HostCommands.h"
 
+#include <limits>
 #include <map>
 
 // Positional arguments and "--name value" options; "--set" may repeat.
@@ -46,16 +47,20 @@ struct Arguments
 
     bool has (const juce::String& name) const { return options.count (name) != 0; }
 
-    int positiveIntOption (const juce::String& name, int fallback) const
+    // A whole number from 1 to maximum, or the fallback when the option is not given. The digits
+    // are read as a 64-bit number, so that none wraps round into range.
+    int positiveIntOption (const juce::String& name, int fallback, int maximum = std::numeric_limits<int>::max()) const
     {
         if (! has (name))
             return fallback;
 
         const auto text = option (name).trim();
+        constexpr int maxDigits = 18;
 
-        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.getIntValue() <= 0)
-            throw UsageError (name + " needs a positive whole number, not " + option (name));
+        if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > maxDigits
+            || text.getLargeIntValue() < 1 || text.getLargeIntValue() > maximum)
+            throw UsageError (name + " needs a whole number from 1 to " + juce::String (maximum) + ", not " + option (name));
 
-        return text.getIntValue();
+        return (int) text.getLargeIntValue();
     }
 };

@@ -2,6 +2,10 @@
 
 #include "HostCommands.h"
 
+#include "plugin/SafeXmlText.h"
+
+#include <limits>
+
 namespace
 {
 juce::String parameterVst3Id (const juce::AudioProcessorParameter& parameter)
@@ -11,6 +15,9 @@ juce::String parameterVst3Id (const juce::AudioProcessorParameter& parameter)
 
     return {};
 }
+
+// A state file holds the component's and the controller's state in two elements of one root.
+constexpr long kMaxStateFileElements = 16;
 
 bool isNumber (const juce::String& text)
 {
@@ -114,5 +121,15 @@ void loadStateFile (juce::AudioPluginInstance& plugin, const juce::File& file)
     if (! file.existsAsFile() || ! file.loadFileAsData (state) || state.isEmpty())
         throw HostError ("cannot read state file: " + file.getFullPathName());
 
-    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    // What 'state --save' writes is JUCE's binary XML with the root "VST3PluginState". Anything
+    // else is refused, and before JUCE's XML reader, which trusts what it reads, has seen it.
+    const auto size = (int) juce::jmin (state.getSize(), (size_t) std::numeric_limits<int>::max());
+    const auto xml = isSafeForXmlReader (xmlTextOfBinary (state.getData(), size), kMaxStateFileElements)
+                         ? juce::AudioProcessor::getXmlFromBinary (state.getData(), size)
+                         : nullptr;
+
+    if (xml == nullptr || xml->getTagName() != "VST3PluginState")
+        throw HostError ("not a state file: " + file.getFullPathName());
+
+    plugin.setStateInformation (state.getData(), size);
 }

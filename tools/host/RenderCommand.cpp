@@ -8,6 +8,7 @@
 namespace
 {
 constexpr int kDefaultBlockSize = 512;
+constexpr int kMaxBlockSize = 65536; // beyond what hosts ask for; the block's buffers are made in full
 constexpr double kProgressAfterSeconds = 10.0;
 
 std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file)
@@ -78,7 +79,7 @@ int runRenderCommand (const juce::StringArray& args)
 
     auto reader = openInput (inputFile);
     const auto sampleRate = (double) arguments.positiveIntOption ("--rate", (int) reader->sampleRate);
-    const auto blockSize = arguments.positiveIntOption ("--block", kDefaultBlockSize);
+    const auto blockSize = arguments.positiveIntOption ("--block", kDefaultBlockSize, kMaxBlockSize);
 
     auto plugin = loadPlugin (arguments.positional[0], sampleRate, blockSize);
 

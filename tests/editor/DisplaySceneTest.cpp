@@ -7,7 +7,14 @@
 
 namespace
 {
+using Kind = DrawingRecorder::Kind;
+
 const juce::Colour kSkyTop { 0xff180535 };
+
+bool near (float actual, float expected, float tolerance = 0.001f)
+{
+    return std::abs (actual - expected) <= tolerance;
+}
 
 juce::Point<int> pixelAt (juce::Point<float> p)
 {
@@ -21,7 +28,7 @@ juce::Point<float> fromSun (float degrees, float distance)
     return kSunCentre + juce::Point<float> (std::cos (a), std::sin (a)) * distance;
 }
 
-// Beyond the sun's glow (radius 143.2) nothing but the rays depends on the noise level.
+// Beyond the sun's glow (radius 143.2).
 constexpr float kBeyondGlow = 145.0f;
 
 // The rays turned by -1 degree: rays 0 and 9 then climb or sink slowly across rows of the sky.
@@ -89,17 +96,25 @@ TEST_F (PaintingTest, RaysFollowTheNoiseLevel)
     }
 }
 
-// At a noise level of 0.004 and below there are no rays: beyond the glow the picture is that of a
-// silent tape.
+// Rays only above a noise level of 0.004, though faint ones have an alpha of 0: 18 wedges, every
+// third one pink.
 TEST_F (PaintingTest, NoRaysAtOrBelowTheThreshold)
 {
-    const auto silent = renderContent ({ 0.0f, kPhaseForRayTurn });
-    const auto atThreshold = renderContent ({ 0.004f, kPhaseForRayTurn });
+    const std::pair<float, size_t> cases[] = { { 0.0f, 0 }, { 0.004f, 0 }, { 0.0041f, 18 }, { 0.15f, 18 }, { 1.0f, 18 } };
 
-    EXPECT_TRUE (sameImages (silent, atThreshold, [] (int x, int y)
+    for (const auto& [hissLevel, expected] : cases)
     {
-        return juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom (kSunCentre) > kBeyondGlow;
-    }));
+        const auto rays = recordDrawing ({ hissLevel })->find (Kind::path, [] (const auto& shape)
+        {
+            const auto colour = shape.colour.withAlpha (1.0f);
+            return colour == kSunPink || colour == kSunYellow;
+        });
+
+        ASSERT_EQ (rays.size(), expected) << "noise level " << hissLevel;
+
+        for (size_t i = 0; i < rays.size(); ++i)
+            EXPECT_EQ (rays[i].colour.withAlpha (1.0f), i % 3 == 0 ? kSunPink : kSunYellow) << "ray " << i;
+    }
 }
 
 // The rays reach far beyond the strip; its rounded clip keeps them in, and nothing outside the
@@ -114,13 +129,6 @@ TEST_F (PaintingTest, RaysStayInsideTheGlass)
 
     // Inside the rounded corner, outside the glass.
     EXPECT_EQ (silent.getPixelAt (16, 52), loud.getPixelAt (16, 52));
-}
-
-using Kind = DrawingRecorder::Kind;
-
-inline bool near (float actual, float expected, float tolerance = 0.001f)
-{
-    return std::abs (actual - expected) <= tolerance;
 }
 
 // 30 stars from a fixed seed: the first two at (18.438, 94.031), 1.421 across, alpha 66, and at

@@ -17,18 +17,18 @@ struct Animation
     float lampLevel = 1.0f;
 };
 
-// The software renderer, noting the colour and place of every rectangle fill, ellipse fill,
-// one-pixel line and glyph run: alpha bytes too faint to read back from 8-bit pixels, and shapes
+// The software renderer, noting the colour and place of every rectangle fill, ellipse fill, path
+// fill, one-pixel line and glyph run: alpha bytes too faint to read back from 8-bit pixels, and shapes
 // hidden under later layers, can be read here.
 class DrawingRecorder : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
-    enum class Kind { rectangle, ellipse, line, glyphs };
+    enum class Kind { rectangle, ellipse, path, line, glyphs };
 
     struct Shape
     {
         Kind kind;
-        juce::Rectangle<float> area;
+        juce::Rectangle<float> area;   // for paths: their bounds
         juce::Line<float> line;     // for glyphs: from the first glyph's origin to the last's
         juce::Colour colour;
     };
@@ -51,6 +51,12 @@ public:
     {
         shapes.push_back ({ Kind::ellipse, area, {}, fill.colour });
         juce::LowLevelGraphicsSoftwareRenderer::fillEllipse (area);
+    }
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
+    {
+        shapes.push_back ({ Kind::path, path.getBoundsTransformed (transform), {}, fill.colour });
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
     }
 
     void drawLine (const juce::Line<float>& line) override

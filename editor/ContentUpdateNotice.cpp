@@ -1,6 +1,7 @@
 #include "editor/TaveluneContent.h"
 
 #include "editor/DownloadAddress.h"
+#include "updates/MakerWebServer.h"
 
 void TaveluneContent::handleUpdateResult (UpdateChecker::Result result)
 {

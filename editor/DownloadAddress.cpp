@@ -3,7 +3,6 @@
 namespace
 {
 const char* const kHttpsPrefix = "https://";
-const char* const kProductPagePath = "/plugins/tavelune";
 
 const char* const kHostCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.";
 
@@ -30,11 +29,6 @@ bool isPlainHost (const juce::String& authority)
     return port.isNotEmpty() && port.length() <= kMaxPortDigits && port.containsOnly ("0123456789");
 }
 } // namespace
-
-juce::String getProductPageAddress()
-{
-    return juce::String (kHttpsPrefix) + TAVELUNE_WEB_HOST + kProductPagePath;
-}
 
 bool isOpenableDownloadAddress (const juce::String& address)
 {

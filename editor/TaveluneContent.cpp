@@ -9,7 +9,7 @@ namespace
 {
 constexpr int kValueBoxWidth = 56;
 constexpr int kValueBoxHeight = 15;
-constexpr float kKnobCaptionHeight = 12.0f;
+constexpr float kKnobCaptionFontHeight = 12.0f;
 constexpr float kValueBoxHighlightAlpha = 0.4f;
 
 const char* const kNoPresetText = "TAPE DECAY";
@@ -38,7 +38,7 @@ TaveluneContent::TaveluneContent (TaveluneAudioProcessor& p)
         auto& label = knobLabels[(size_t) i];
         label.setText (kKnobLabels[(size_t) i], juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
-        label.setFont (juce::Font (juce::FontOptions (kKnobCaptionHeight, juce::Font::bold)));
+        label.setFont (juce::Font (juce::FontOptions (kKnobCaptionFontHeight, juce::Font::bold)));
         addAndMakeVisible (label);
 
         // An unknown ID leaves the knob unbound.

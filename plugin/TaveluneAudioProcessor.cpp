@@ -23,7 +23,8 @@ TaveluneAudioProcessor::TaveluneAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout()),
-      wowLfo (std::function<float (float)> (sineWaveform), 0)
+      wowLfo (std::function<float (float)> (sineWaveform), 0),
+      rawParameterValues (findRawParameterValues (apvts))
 {
 }
 

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 
 // One per plug-in instance: the parameters, the tape engine and the answers the host asks for.
 class TaveluneAudioProcessor : public juce::AudioProcessor
@@ -65,6 +66,15 @@ private:
     float inputPower = 0.0f;
     float outputPower = 0.0f;
     float autoGain = 1.0f;
+
+    // Additions to the engine: the eleven raw parameter values in the order a block reads them,
+    // looked up by ID once instead of every block, and whether prepareToPlay has run yet.
+    static constexpr size_t numRawParameterValues = 11;
+    std::array<std::atomic<float>*, numRawParameterValues> rawParameterValues;
+    bool enginePrepared = false;
+
+    static std::array<std::atomic<float>*, numRawParameterValues> findRawParameterValues (
+        juce::AudioProcessorValueTreeState& state);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaveluneAudioProcessor)
 };

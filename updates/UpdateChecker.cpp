@@ -1,5 +1,6 @@
 #include "updates/UpdateChecker.h"
 
+#include "updates/MakerWebServer.h"
 #include "updates/UpdateSettingsOptions.h"
 
 #include <limits>
@@ -11,9 +12,6 @@ const juce::String kLastUpdateCheckKey { "lastUpdateCheck" };
 const juce::String kLastSeenVersionKey { "lastSeenVersion" };
 const juce::String kLastSeenUrlKey { "lastSeenUrl" };
 
-const char* const kServerAddress = "https://" TAVELUNE_WEB_HOST;
-const char* const kVersionFeedPath = "/updates/tavelune.json";
-const char* const kProductPagePath = "/plugins/tavelune";
 const char* const kCurrentVersion = "1.0.0";
 
 constexpr juce::int64 kRecheckIntervalMs = 86'400'000; // 24 hours

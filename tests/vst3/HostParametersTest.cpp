@@ -6,15 +6,6 @@ using namespace vst3test;
 
 namespace
 {
-// The VST3 ID the wrapper derives from an ID text: h = h x 31 + c, then bit 31 cleared.
-Vst::ParamID idFromText (const std::string& text)
-{
-    uint32 h = 0;
-    for (auto c : text)
-        h = h * 31 + (uint8) c;
-    return h & 0x7fffffffu;
-}
-
 struct HostParameter { const char* id; const char* title; double defaultNormalised; int32 steps; };
 
 const HostParameter kExpected[] = {
@@ -47,7 +38,7 @@ TEST (HostParameters, ElevenAutomatableParametersThenTheWrappersBypass)
         Vst::ParameterInfo info {};
         ASSERT_EQ (plugin.controller->getParameterInfo (i, info), kResultOk);
 
-        EXPECT_EQ (info.id, idFromText (expected.id));
+        EXPECT_EQ (info.id, parameterIdFromText (expected.id));
         EXPECT_EQ (toUtf8 (info.title), expected.title);
         EXPECT_EQ (toUtf8 (info.shortTitle), std::string (expected.title).substr (0, 8));
         EXPECT_EQ (toUtf8 (info.units), "");
@@ -78,7 +69,7 @@ TEST (HostParameters, ValueTextsAsTheHostShowsThem)
     for (const auto& c : cases)
     {
         Vst::String128 text {};
-        ASSERT_EQ (plugin.controller->getParamStringByValue (idFromText (c.id), c.normalised, text), kResultOk);
+        ASSERT_EQ (plugin.controller->getParamStringByValue (parameterIdFromText (c.id), c.normalised, text), kResultOk);
         EXPECT_EQ (toUtf8 (text), c.text) << c.id << " at " << c.normalised;
     }
 }

@@ -11,14 +11,6 @@ using namespace vst3test;
 
 namespace
 {
-Vst::ParamID idFromText (const std::string& text)
-{
-    uint32 h = 0;
-    for (auto c : text)
-        h = h * 31 + (uint8) c;
-    return h & 0x7fffffffu;
-}
-
 class HostState : public ::testing::Test
 {
 protected:
@@ -43,8 +35,8 @@ protected:
         plugin.controller->setComponentState (&stream);
     }
 
-    void set (const char* id, double normalised) { plugin.controller->setParamNormalized (idFromText (id), normalised); }
-    double get (const char* id) { return plugin.controller->getParamNormalized (idFromText (id)); }
+    void set (const char* id, double normalised) { plugin.controller->setParamNormalized (parameterIdFromText (id), normalised); }
+    double get (const char* id) { return plugin.controller->getParamNormalized (parameterIdFromText (id)); }
 
     std::vector<double> allValues()
     {
@@ -99,7 +91,7 @@ TEST_F (HostState, RoundTripRestoresEveryValueAndTheBypass)
     set ("wowDepth", 1.0);
     set ("output", 0.0);
     set ("noiseMode", 0.0);
-    plugin.controller->setParamNormalized (idFromText ("byps"), 0.0);
+    plugin.controller->setParamNormalized (parameterIdFromText ("byps"), 0.0);
     restore (saved);
 
     expectValues (expected, "restored");

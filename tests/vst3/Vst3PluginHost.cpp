@@ -123,6 +123,14 @@ PluginInstance::~PluginInstance()
     component = nullptr;
 }
 
+Vst::ParamID parameterIdFromText (const std::string& text)
+{
+    uint32 h = 0;
+    for (auto c : text)
+        h = h * 31 + (uint8) c;
+    return h & 0x7fffffffu;
+}
+
 std::string toUtf8 (const Vst::String128 text)
 {
     char8 ascii[256] {};

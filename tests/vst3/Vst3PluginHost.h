@@ -61,4 +61,7 @@ struct PluginInstance
 };
 
 std::string toUtf8 (const Vst::String128 text);
+
+// The VST3 ID the wrapper derives from an ID text: h = h x 31 + c, then bit 31 cleared.
+Vst::ParamID parameterIdFromText (const std::string& text);
 } // namespace vst3test

@@ -1,0 +1,88 @@
+// Runs the engine, floor and peer benchmarks and prints them side by side per stereo frame.
+#include "BenchSignal.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace
+{
+// The console report, then a table: ns per frame of each kind at each rate and block size (the
+// fastest repetition, CPU time), the engine's real-time factor and its ratios.
+class SideBySideReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+
+            int rate = 0, block = 0;
+            std::sscanf (run.run_name.args.c_str(), "rate:%d/block:%d", &rate, &block);
+            const auto nsPerFrame = run.GetAdjustedCPUTime() * 1000.0 / block; // microseconds per block
+            auto& best = nsPerFrameOf[{ rate, block }][run.run_name.function_name];
+            best = best == 0.0 ? nsPerFrame : std::min (best, nsPerFrame);
+        }
+    }
+
+    void Finalize() override
+    {
+        std::printf ("\nPer stereo frame (ns, CPU time, fastest repetition)\n");
+        std::printf ("%6s %6s %9s %9s %9s %9s %13s %12s\n",
+                     "rate", "block", "engine", "floor", "peer", "RTF", "engine/floor", "engine/peer");
+
+        std::map<int, std::map<int, double>> engineByRate;
+
+        for (const auto& [key, times] : nsPerFrameOf)
+        {
+            const auto [rate, block] = key;
+            const auto engine = lookUp (times, "engine"), floor = lookUp (times, "floorKernel"),
+                       peer = lookUp (times, "peerChain");
+            engineByRate[rate][block] = engine;
+            std::printf ("%6d %6d %9.1f %9.1f %9.1f %9.0f %13.2f %12.2f\n", rate, block, engine, floor, peer,
+                         1.0e9 / (engine * rate), engine / floor, engine / peer);
+        }
+
+        std::printf ("\nEngine cost per frame at small blocks relative to 4096-sample blocks\n");
+
+        for (const auto& [rate, byBlock] : engineByRate)
+            if (byBlock.count (4096) != 0)
+                for (const auto& [block, engine] : byBlock)
+                    if (block != 4096)
+                        std::printf ("%6d Hz, block %4d: %.2fx\n", rate, block, engine / byBlock.at (4096));
+
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    static double lookUp (const std::map<std::string, double>& times, const std::string& name)
+    {
+        const auto found = times.find (name);
+        return found == times.end() ? 0.0 : found->second;
+    }
+
+    std::map<std::tuple<int, int>, std::map<std::string, double>> nsPerFrameOf;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The processor's parameter state expects the framework to be running.
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    SideBySideReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

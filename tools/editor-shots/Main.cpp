@@ -4,35 +4,15 @@
 // way a user chooses it, through the size box's items; the pictures come from JUCE's software
 // renderer, without a display.
 #include "editor/TaveluneAudioProcessorEditor.h"
+#include "shared/TemporaryHome.h"
 #include "support/MessageLoop.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace
 {
 // About a second of the window's animation, so the sun's rays are up for the default noise level.
 constexpr int kAnimationTicks = 30;
-
-// The update check finds a fresh answer naming no newer version, so nothing is fetched and the
-// user's own settings stay untouched.
-juce::File makeTemporaryHome()
-{
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("tavelune-editor-shots-home", {}, false);
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile settings (juce::File ("~/.config/Quillmere Audio/Tavelune.settings"), options);
-    settings.setValue ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
-    settings.setValue ("lastSeenVersion", "1.0.0");
-    settings.setValue ("lastSeenUrl", juce::String());
-    settings.save();
-    return home;
-}
 
 juce::ComboBox* findSizeBox (juce::Component& content)
 {
@@ -111,8 +91,13 @@ int main (int argc, char** argv)
     }
 
     const juce::ScopedJuceInitialiser_GUI initialiser;
-    const auto home = makeTemporaryHome();
-    const auto result = writeScreenshots (folder);
-    home.deleteRecursively();
-    return result;
+    const TemporaryHome home ("tavelune-editor-shots-home");
+
+    if (! home.isReady())
+    {
+        std::cerr << "tavelune-editor-shots: cannot write a temporary home folder\n";
+        return 1;
+    }
+
+    return writeScreenshots (folder);
 }

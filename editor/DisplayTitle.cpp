@@ -48,7 +48,7 @@ void TaveluneContent::drawGlowTitle (juce::Graphics& g, juce::Rectangle<float> b
     const auto top = band.getY() + band.getHeight() * 0.5f - fontHeight * kLetterTopAboveCentre;
     const auto boxHeight = fontHeight * kLetterBoxHeight;
 
-    const auto drawLine = [&] (juce::Point<float> offset)
+    const auto drawLetters = [&] (juce::Point<float> offset)
     {
         line.forEachLetter (left, [&] (const juce::String& letter, float x, float width)
         {
@@ -63,11 +63,11 @@ void TaveluneContent::drawGlowTitle (juce::Graphics& g, juce::Rectangle<float> b
 
         for (const auto offset : { juce::Point<float> (-pass.offset, 0.0f), juce::Point<float> (pass.offset, 0.0f),
                                    juce::Point<float> (0.0f, -pass.offset), juce::Point<float> (0.0f, pass.offset) })
-            drawLine (offset);
+            drawLetters (offset);
     }
 
     g.setColour (colour);
-    drawLine ({});
+    drawLetters ({});
 }
 
 void TaveluneContent::drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area) const

@@ -1,5 +1,8 @@
-// Runs the engine, floor and peer benchmarks and prints them side by side per stereo frame.
+// Runs the engine, floor and peer benchmarks and prints them side by side per stereo frame, then the
+// window's paint against the animation timer's 33 ms frame.
 #include "BenchSignal.h"
+
+#include "editor/TaveluneContent.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,7 +13,8 @@
 namespace
 {
 // The console report, then a table: ns per frame of each kind at each rate and block size (the
-// fastest repetition, CPU time), the engine's real-time factor and its ratios.
+// fastest repetition, CPU time), the engine's real-time factor and its ratios; and one of the
+// window's paint times.
 class SideBySideReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -23,8 +27,18 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
 
+            if (run.run_name.function_name == "paint")
+            {
+                auto& best = msPerPaintOf[run.run_name.args];
+                const auto ms = run.GetAdjustedCPUTime(); // the benchmark's unit is milliseconds
+                best = best == 0.0 ? ms : std::min (best, ms);
+                continue;
+            }
+
             int rate = 0, block = 0;
-            std::sscanf (run.run_name.args.c_str(), "rate:%d/block:%d", &rate, &block);
+            if (std::sscanf (run.run_name.args.c_str(), "rate:%d/block:%d", &rate, &block) != 2)
+                continue;
+
             const auto nsPerFrame = run.GetAdjustedCPUTime() * 1000.0 / block; // microseconds per block
             auto& best = nsPerFrameOf[{ rate, block }][run.run_name.function_name];
             best = best == 0.0 ? nsPerFrame : std::min (best, nsPerFrame);
@@ -32,6 +46,24 @@ public:
     }
 
     void Finalize() override
+    {
+        if (! nsPerFrameOf.empty())
+            printEngineTable();
+
+        if (! msPerPaintOf.empty())
+        {
+            std::printf ("\nWhole window paint (ms, CPU time, fastest repetition) and its share of the %d ms frame\n",
+                         kAnimationTimerIntervalMs);
+
+            for (const auto& [args, ms] : msPerPaintOf)
+                std::printf ("%-24s %8.3f ms %8.3f\n", args.c_str(), ms, ms / kAnimationTimerIntervalMs);
+        }
+
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    void printEngineTable()
     {
         std::printf ("\nPer stereo frame (ns, CPU time, fastest repetition)\n");
         std::printf ("%6s %6s %9s %9s %9s %9s %13s %12s\n",
@@ -56,11 +88,8 @@ public:
                 for (const auto& [block, engine] : byBlock)
                     if (block != 4096)
                         std::printf ("%6d Hz, block %4d: %.2fx\n", rate, block, engine / byBlock.at (4096));
-
-        ConsoleReporter::Finalize();
     }
 
-private:
     static double lookUp (const std::map<std::string, double>& times, const std::string& name)
     {
         const auto found = times.find (name);
@@ -68,6 +97,7 @@ private:
     }
 
     std::map<std::tuple<int, int>, std::map<std::string, double>> nsPerFrameOf;
+    std::map<std::string, double> msPerPaintOf;
 };
 } // namespace
 

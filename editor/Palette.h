@@ -2,8 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cmath>
-
 // The window's nine opaque colours, shared by the painting, the look-and-feel and the badge.
 inline const juce::Colour kSunYellow   { 0xffffd319 };
 inline const juce::Colour kSunPink     { 0xffff2975 };
@@ -15,17 +13,15 @@ inline const juce::Colour kWhite       { 0xffffffff };
 inline const juce::Colour kBlack       { 0xff000000 };
 inline const juce::Colour kNeonMagenta { 0xffff2bd6 };
 
-// The alpha byte for a fraction: fraction x 255, halves to the even byte (0.3 -> 76, 0.1 -> 26).
-// The product is first snapped to hundredths so that float noise in the fraction cannot move a
-// half (76.5) off its tie.
-inline juce::uint8 alphaByte (float fraction)
-{
-    const auto hundredths = std::round ((double) juce::jlimit (0.0f, 1.0f, fraction) * 25500.0);
-    return (juce::uint8) std::nearbyint (hundredths / 100.0);
-}
-
-// The colour with its alpha replaced by the given fraction.
+// The colour with its alpha replaced by a fraction: the fraction, clamped to 0..1, times 255 in
+// single precision, rounded halves to the even byte (0.3 -> 76, 0.1 -> 26, 0.7 -> 178), which is
+// what juce::Colour::withAlpha does with a float.
 inline juce::Colour atAlpha (juce::Colour colour, float fraction)
 {
-    return colour.withAlpha (alphaByte (fraction));
+    return colour.withAlpha (fraction);
+}
+
+inline juce::uint8 alphaByte (float fraction)
+{
+    return atAlpha (kBlack, fraction).getAlpha();
 }

@@ -49,6 +49,20 @@ private:
     void handleUpdateResult (UpdateChecker::Result result);
     void handleUpdateBadgeClick();
 
+    // Painting: each routine reads the content's members and writes none.
+    void drawBackground (juce::Graphics& g) const;
+    void drawMachinePanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour accent) const;
+    void drawPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption) const;
+    void drawSpacedText (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, float fontHeight,
+                         juce::Colour colour, float tracking) const;
+    void drawDisplay (juce::Graphics& g, juce::Rectangle<int> area, float glowPulse) const;
+    void drawDisplayScene (juce::Graphics& g, juce::Rectangle<float> area) const;
+    void drawSunRays (juce::Graphics& g, juce::Rectangle<float> area, float intensity) const;
+    void drawPalmTree (juce::Graphics& g, juce::Point<float> base, float height, float lean) const;
+    void drawGlowTitle (juce::Graphics& g, juce::Rectangle<float> band, const juce::String& text, float fontHeight,
+                        juce::Colour colour, float tracking, float glow) const;
+    void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area) const;
+
     // Declaration order is lifetime order: the look-and-feel outlives every control, and each
     // attachment goes before the control it binds.
     TaveluneAudioProcessor& processorRef;

@@ -42,6 +42,20 @@ struct TaveluneContentTestAccess
     }
 
     static void tick (TaveluneContent& c) { c.timerCallback(); }
+
+    // The three values the painting animates with, as the timer would leave them.
+    static void setAnimation (TaveluneContent& c, float hissLevel, float animationPhase, float lampLevel)
+    {
+        c.hissLevel = hissLevel;
+        c.animationPhase = animationPhase;
+        c.lampLevel = lampLevel;
+    }
+
+    static void drawGlowTitle (const TaveluneContent& c, juce::Graphics& g, juce::Rectangle<float> band,
+                               const juce::String& text, float fontHeight, juce::Colour colour, float tracking, float glow)
+    {
+        c.drawGlowTitle (g, band, text, fontHeight, colour, tracking, glow);
+    }
     static void applyPreset (TaveluneContent& c, int index) { c.applyPreset (index); }
 
     static void setBrowserLauncher (TaveluneContent& c, std::function<void (const juce::URL&)> launcher)

@@ -1,59 +1,15 @@
 #include "Arguments.h"
 #include "PluginLoader.h"
 #include "X11Capture.h"
+#include "shared/TemporaryHome.h"
 
 #include <iostream>
-#include <optional>
 
 namespace
 {
 constexpr int kFirstLookAfterMs = 500;
 constexpr int kLookAgainAfterMs = 100;
 constexpr int kGiveUpAfterMs = 10000;
-
-// The plug-in runs with a home folder of its own, deleted afterwards: the user's settings are
-// neither read nor changed, and the update check finds a fresh answer there, so the window opens
-// without a network request and without an update badge.
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tavelune-screenshot-home", {}, false))
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-
-        if (! folder.createDirectory())
-            throw HostError ("cannot create a temporary home folder in " + folder.getParentDirectory().getFullPathName());
-
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile settings (juce::File ("~/.config/Quillmere Audio/Tavelune.settings"), options);
-        settings.setValue ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
-        settings.setValue ("lastSeenVersion", "1.0.0");
-        settings.setValue ("lastSeenUrl", juce::String());
-
-        if (! settings.save())
-            throw HostError ("cannot write the settings file in " + folder.getFullPathName());
-    }
-
-    ~TemporaryHome()
-    {
-        if (previousHome.has_value())
-            ::setenv ("HOME", previousHome->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        folder.deleteRecursively();
-    }
-
-private:
-    juce::File folder;
-    std::optional<std::string> previousHome;
-};
 
 // A plain window on the desktop holding the plug-in's view, always the size the view asks for.
 class ScreenshotWindow : public juce::Component,
@@ -147,7 +103,12 @@ int runScreenshotCommand (const juce::StringArray& args)
         throw HostError ("no X display to open the window on (run it under xvfb-run)");
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
-    const TemporaryHome home;
+    const TemporaryHome home ("tavelune-screenshot-home");
+
+    if (! home.isReady())
+        throw HostError ("cannot write a temporary home folder with its settings file in "
+                         + home.getFolder().getParentDirectory().getFullPathName());
+
     auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
 

@@ -5,8 +5,6 @@
 #include "concurrency/RepeatingThread.h"
 #include "vst3/Vst3PluginHost.h"
 
-#include <public.sdk/source/common/memorystream.h>
-
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -108,22 +106,6 @@ protected:
         return ids;
     }
 
-    std::vector<char> save()
-    {
-        MemoryStream stream;
-        EXPECT_EQ (plugin.component->getState (&stream), kResultOk);
-        return { stream.getData(), stream.getData() + stream.getSize() };
-    }
-
-    // The component, then the controller, from the same bytes.
-    void restore (const std::vector<char>& bytes)
-    {
-        MemoryStream stream (const_cast<char*> (bytes.data()), (TSize) bytes.size());
-        plugin.component->setState (&stream);
-        int64 position = 0;
-        stream.seek (0, IBStream::kIBSeekSet, &position);
-        plugin.controller->setComponentState (&stream);
-    }
 };
 } // namespace
 
@@ -139,7 +121,7 @@ TEST_F (Vst3Threads, AutomatedProcessingWhileTheHostSavesRestoresAndEdits)
 
     ProcessCalls audio (*plugin.processor, ids);
     juce::Random random (6);
-    auto saved = save();
+    auto saved = plugin.saveState();
 
     {
         RepeatingThread audioThread (std::ref (audio));
@@ -150,8 +132,8 @@ TEST_F (Vst3Threads, AutomatedProcessingWhileTheHostSavesRestoresAndEdits)
 
             switch (round % 4)
             {
-                case 0: saved = save(); break;
-                case 1: restore (saved); break;
+                case 0: saved = plugin.saveState(); break;
+                case 1: plugin.restoreState (saved); break;
                 case 2: plugin.controller->setParamNormalized (id, random.nextDouble()); break;
                 default:
                 {
@@ -169,7 +151,7 @@ TEST_F (Vst3Threads, AutomatedProcessingWhileTheHostSavesRestoresAndEdits)
     EXPECT_TRUE (audio.outputWasAlwaysFinite());
 
     // Whatever the threads did, a saved state restores to itself.
-    saved = save();
-    restore (saved);
-    EXPECT_EQ (save(), saved);
+    saved = plugin.saveState();
+    plugin.restoreState (saved);
+    EXPECT_EQ (plugin.saveState(), saved);
 }

@@ -139,10 +139,14 @@ TEST_F (StateChunk, ChildWithoutValueReturnsItsParameterToTheDefault)
 TEST_F (StateChunk, ValuesAreSnappedAndLimited)
 {
     restore (blobWithParams ("PARAMETERS", "<PARAM id=\"wowDepth\" value=\"35.06\"/><PARAM id=\"output\" value=\"99\"/>"
-                                           "<PARAM id=\"wowRate\" value=\"-4\"/>"));
+                                           "<PARAM id=\"wowRate\" value=\"-4\"/><PARAM id=\"hiss\" value=\"inf\"/>"
+                                           "<PARAM id=\"age\" value=\"-inf\"/><PARAM id=\"mix\" value=\"1e400\"/>"));
     EXPECT_FLOAT_EQ (raw ("wowDepth"), 35.1f);
     EXPECT_FLOAT_EQ (raw ("output"), 6.0f);
     EXPECT_FLOAT_EQ (raw ("wowRate"), 0.1f);
+    EXPECT_FLOAT_EQ (raw ("hiss"), 100.0f);
+    EXPECT_FLOAT_EQ (raw ("age"), 0.0f);
+    EXPECT_FLOAT_EQ (raw ("mix"), 100.0f);
 }
 
 // "nan" reads as a number that no snapping or limiting catches; like other text without a number
@@ -167,15 +171,6 @@ TEST_F (StateChunk, ValueThatIsNoNumberReadsAsZero)
         EXPECT_FLOAT_EQ (raw ("output"), 0.0f);
         EXPECT_FLOAT_EQ (processor.apvts.getParameter ("output")->getValue(), 0.8f);
     }
-}
-
-TEST_F (StateChunk, InfiniteValuesAreLimitedToTheRange)
-{
-    restore (blobWithParams ("PARAMETERS", "<PARAM id=\"output\" value=\"inf\"/><PARAM id=\"age\" value=\"-inf\"/>"
-                                           "<PARAM id=\"mix\" value=\"1e400\"/>"));
-    EXPECT_FLOAT_EQ (raw ("output"), 6.0f);
-    EXPECT_FLOAT_EQ (raw ("age"), 0.0f);
-    EXPECT_FLOAT_EQ (raw ("mix"), 100.0f);
 }
 
 // Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;

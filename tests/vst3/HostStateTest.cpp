@@ -1,7 +1,5 @@
 #include "vst3/Vst3PluginHost.h"
 
-#include <public.sdk/source/common/memorystream.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,22 +16,8 @@ protected:
     IPtr<IPluginFactory> factory = module.createFactory();
     PluginInstance plugin { *factory };
 
-    std::vector<char> save()
-    {
-        MemoryStream stream;
-        EXPECT_EQ (plugin.component->getState (&stream), kResultOk);
-        return { stream.getData(), stream.getData() + stream.getSize() };
-    }
-
-    // What a host does on restore: the component, then the controller, from the same bytes.
-    void restore (const std::vector<char>& bytes)
-    {
-        MemoryStream stream (const_cast<char*> (bytes.data()), (TSize) bytes.size());
-        plugin.component->setState (&stream);
-        int64 position = 0;
-        stream.seek (0, IBStream::kIBSeekSet, &position);
-        plugin.controller->setComponentState (&stream);
-    }
+    std::vector<char> save() { return plugin.saveState(); }
+    void restore (const std::vector<char>& bytes) { plugin.restoreState (bytes); }
 
     void set (const char* id, double normalised) { plugin.controller->setParamNormalized (parameterIdFromText (id), normalised); }
     double get (const char* id) { return plugin.controller->getParamNormalized (parameterIdFromText (id)); }

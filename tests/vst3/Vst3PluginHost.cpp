@@ -1,6 +1,7 @@
 #include "vst3/Vst3PluginHost.h"
 
 #include <pluginterfaces/base/ustring.h>
+#include <public.sdk/source/common/memorystream.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,22 @@ Vst::ParamID parameterIdFromText (const std::string& text)
     for (auto c : text)
         h = h * 31 + (uint8) c;
     return h & 0x7fffffffu;
+}
+
+std::vector<char> PluginInstance::saveState()
+{
+    MemoryStream stream;
+    EXPECT_EQ (component->getState (&stream), kResultOk);
+    return { stream.getData(), stream.getData() + stream.getSize() };
+}
+
+void PluginInstance::restoreState (const std::vector<char>& bytes)
+{
+    MemoryStream stream (const_cast<char*> (bytes.data()), (TSize) bytes.size());
+    component->setState (&stream);
+    int64 position = 0;
+    stream.seek (0, IBStream::kIBSeekSet, &position);
+    controller->setComponentState (&stream);
 }
 
 std::string toUtf8 (const Vst::String128 text)

@@ -10,6 +10,7 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 
 #include <string>
+#include <vector>
 
 namespace vst3test
 {
@@ -52,6 +53,12 @@ struct PluginInstance
 {
     explicit PluginInstance (IPluginFactory& factory);
     ~PluginInstance();
+
+    // The component's state, as a host saves it.
+    std::vector<char> saveState();
+
+    // What a host does on restore: the component, then the controller, from the same bytes.
+    void restoreState (const std::vector<char>& bytes);
 
     TestHostApplication host;
     IPtr<Vst::IComponent> component;

@@ -1,6 +1,6 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
-#include "plugin/SafeXmlText.h"
+#include "common/SafeXmlText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 //  - after a chunk that passes them, every parameter lies inside its range and on its step grid,
 //    and the state saves again as a chunk that passes them, naming every parameter.
 // A broken property aborts, so libFuzzer keeps the input as a crash.
-#include "plugin/SafeXmlText.h"
+#include "common/SafeXmlText.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <cerrno>

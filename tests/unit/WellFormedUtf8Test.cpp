@@ -1,4 +1,4 @@
-#include "plugin/WellFormedUtf8.h"
+#include "common/WellFormedUtf8.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "HostCommands.h"
 
-#include "plugin/SafeXmlText.h"
+#include "common/SafeXmlText.h"
 
 #include <limits>
 

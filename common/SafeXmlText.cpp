@@ -1,6 +1,6 @@
-#include "plugin/SafeXmlText.h"
+#include "common/SafeXmlText.h"
 
-#include "plugin/WellFormedUtf8.h"
+#include "common/WellFormedUtf8.h"
 
 #include <algorithm>
 #include <cctype>

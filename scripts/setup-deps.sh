@@ -4,13 +4,7 @@
 # pinned low so that nothing else is ever taken from it.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build pkg-config g++ make python3 openssl
-  libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
-  libx11-dev libxext-dev libxrender-dev libxrandr-dev libxinerama-dev libxcursor-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb x11-apps xauth
-  valgrind clang libclang-rt-14-dev util-linux mount ccache
-)
+mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$(dirname "$0")/debian-packages.txt")
 juce_modules=/usr/share/juce/modules
 
 missing=()

@@ -105,6 +105,25 @@ float drawBipolar (juce::Random& random)
 {
     return random.nextFloat() * 2.0f - 1.0f;
 }
+
+// NaN fails both comparisons and is refused with the rest.
+bool isAcceptedSampleRate (double sampleRate)
+{
+    return sampleRate >= minSampleRate && sampleRate <= maxSampleRate;
+}
+
+// Non-finite samples become silence and finite ones stay within the input bound, so nothing the
+// host sends can take the engine's state out of the finite range.
+void boundInput (float* samples, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = samples[i];
+
+        if (! (std::abs (x) <= maxInputLevel))
+            samples[i] = std::isfinite (x) ? std::copysign (maxInputLevel, x) : 0.0f;
+    }
+}
 } // namespace
 
 std::array<std::atomic<float>*, TaveluneAudioProcessor::numRawParameterValues>
@@ -125,13 +144,13 @@ std::array<std::atomic<float>*, TaveluneAudioProcessor::numRawParameterValues>
 
 void TaveluneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    currentSampleRate = sampleRate;
+    currentSampleRate = isAcceptedSampleRate (sampleRate) ? sampleRate : fallbackSampleRate;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock,
+    const juce::dsp::ProcessSpec spec { currentSampleRate, (juce::uint32) samplesPerBlock,
                                         (juce::uint32) getTotalNumOutputChannels() };
     wowLfo.prepare (spec);
 
-    const auto maxDelay = (int) std::ceil (sampleRate * maxDelaySeconds) + maxDelayExtraSamples;
+    const auto maxDelay = (int) std::ceil (currentSampleRate * maxDelaySeconds) + maxDelayExtraSamples;
 
     for (auto& line : delayLines)
     {
@@ -175,6 +194,9 @@ void TaveluneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
 
     juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        boundInput (buffer.getWritePointer (ch), buffer.getNumSamples());
 
     const auto numCh = std::min (buffer.getNumChannels(), maxEngineChannels);
     const auto n = buffer.getNumSamples();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -99,46 +98,24 @@ TEST_F (AudioComponent, ImpossibleProcessingRatesStillPlayTheTape)
 {
     using limits = std::numeric_limits<double>;
     constexpr int32 blockSize = 256;
-    std::array<std::array<float, blockSize>, 2> input {}, output {};
-    float* inputPointers[2] = { input[0].data(), input[1].data() };
-    float* outputPointers[2] = { output[0].data(), output[1].data() };
-
-    Vst::AudioBusBuffers inputBus, outputBus;
-    inputBus.numChannels = outputBus.numChannels = 2;
-    inputBus.channelBuffers32 = inputPointers;
-    outputBus.channelBuffers32 = outputPointers;
-
-    Vst::ProcessData data;
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = blockSize;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inputBus;
-    data.outputs = &outputBus;
-
-    plugin.component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
-    plugin.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+    StereoProcessData process (blockSize);
 
     for (const double rate : { 0.0, -44100.0, limits::quiet_NaN(), limits::infinity(), 1.0e-300, 1.0e12 })
     {
         SCOPED_TRACE (rate);
-        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, rate };
-        ASSERT_EQ (plugin.processor->setupProcessing (setup), kResultOk);
-        ASSERT_EQ (plugin.component->setActive (true), kResultOk);
-        ASSERT_EQ (plugin.processor->setProcessing (true), kResultOk);
-
+        ASSERT_TRUE (plugin.startProcessing (rate, blockSize));
         double energy = 0.0;
 
         for (int block = 0; block < 40; ++block)
         {
-            for (auto& channel : input)
+            for (auto& channel : process.input)
                 for (size_t i = 0; i < channel.size(); ++i)
                     channel[i] = 0.5f * std::sin (0.05f * (float) (block * blockSize + (int) i));
 
-            input[(size_t) block % 2][17] = block % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0e30f;
-            ASSERT_EQ (plugin.processor->process (data), kResultOk);
+            process.input[(size_t) block % 2][17] = block % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0e30f;
+            ASSERT_EQ (plugin.processor->process (process.data), kResultOk);
 
-            for (const auto& channel : output)
+            for (const auto& channel : process.output)
                 for (const auto sample : channel)
                 {
                     ASSERT_TRUE (std::isfinite (sample)) << "block " << block;
@@ -147,7 +124,6 @@ TEST_F (AudioComponent, ImpossibleProcessingRatesStillPlayTheTape)
         }
 
         EXPECT_GT (energy, 1.0);
-        plugin.processor->setProcessing (false);
-        plugin.component->setActive (false);
+        plugin.stopProcessing();
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 using namespace TapeEngineConstants;
 
@@ -116,12 +117,12 @@ bool isAcceptedSampleRate (double sampleRate)
 // host sends can take the engine's state out of the finite range.
 void boundInput (float* samples, int n)
 {
+    // Selects rather than branches, so that the loop vectorises.
     for (int i = 0; i < n; ++i)
     {
         const auto x = samples[i];
-
-        if (! (std::abs (x) <= maxInputLevel))
-            samples[i] = std::isfinite (x) ? std::copysign (maxInputLevel, x) : 0.0f;
+        const auto held = std::min (std::max (x, -maxInputLevel), maxInputLevel);
+        samples[i] = std::abs (x) <= std::numeric_limits<float>::max() ? held : 0.0f;
     }
 }
 } // namespace

@@ -99,8 +99,8 @@ std::vector<HostileRate> hostileSampleRates (juce::Random& random)
 
 constexpr int kPreparedSizes[] = { 32, 64, 256, 512, 1024, 4096, 8192 };
 
-// Wild input is held at +24 dBFS, and the automatic gain and the output gain add at most 18 dB:
-// anything near this limit is a fault.
+// Wild input is held at +24 dBFS (16), and the automatic gain and the output gain multiply it by
+// at most 4 and 2: output near this limit is a fault.
 constexpr float kOutputLimit = 256.0f;
 
 // A render under hostile automation: the same seeds give the same automation, noise and drift.
@@ -235,13 +235,13 @@ TEST (TapeEngineRealTime, HostileAutomationKeepsTheOutputSound)
 // One wild sample on both channels amid a quiet programme (peaks at -40 dBFS), under hostile
 // automation: the output stays finite, and from 3.5 s after it the output's level is within 1 dB
 // of the same render without it. The lowest accepted rate forgets slowest, as its power follower
-// takes the largest steps.
+// takes the largest steps; 0 Hz runs at the fallback rate.
 TEST (TapeEngineRealTime, OneWildSampleIsForgottenWithinThreeAndAHalfSeconds)
 {
     using limits = std::numeric_limits<float>;
     const float wildSamples[] = { limits::quiet_NaN(), limits::infinity(), -limits::infinity(), 1.0e30f, -limits::max() };
 
-    for (const double requestedRate : { 8000.0, 96000.0, impossibleSampleRates().front() })
+    for (const double requestedRate : { 8000.0, 96000.0, 0.0 })
     {
         TaveluneAudioProcessor probe;
         probe.prepareToPlay (requestedRate, 512);

@@ -1,3 +1,4 @@
+#include "engine/HostileSignal.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <pluginterfaces/vst/vstspeaker.h>
@@ -96,11 +97,10 @@ TEST_F (AudioComponent, TailIsFiftyMillisecondsAtTheProcessingRate)
 // nor fail, and the tape still plays, with finite output even for wild input samples.
 TEST_F (AudioComponent, ImpossibleProcessingRatesStillPlayTheTape)
 {
-    using limits = std::numeric_limits<double>;
     constexpr int32 blockSize = 256;
     StereoProcessData process (blockSize);
 
-    for (const double rate : { 0.0, -44100.0, limits::quiet_NaN(), limits::infinity(), 1.0e-300, 1.0e12 })
+    for (const double rate : impossibleSampleRates())
     {
         SCOPED_TRACE (rate);
         ASSERT_TRUE (plugin.startProcessing (rate, blockSize));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 using namespace TapeEngineConstants;
 
@@ -105,6 +106,25 @@ float drawBipolar (juce::Random& random)
 {
     return random.nextFloat() * 2.0f - 1.0f;
 }
+
+// NaN fails both comparisons and is refused with the rest.
+bool isAcceptedSampleRate (double sampleRate)
+{
+    return sampleRate >= minSampleRate && sampleRate <= maxSampleRate;
+}
+
+// Non-finite samples become silence and finite ones stay within the input bound, so nothing the
+// host sends can take the engine's state out of the finite range.
+void boundInput (float* samples, int n)
+{
+    // Selects rather than branches, so that the loop vectorises.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = samples[i];
+        const auto held = std::min (std::max (x, -maxInputLevel), maxInputLevel);
+        samples[i] = std::abs (x) <= std::numeric_limits<float>::max() ? held : 0.0f;
+    }
+}
 } // namespace
 
 std::array<std::atomic<float>*, TaveluneAudioProcessor::numRawParameterValues>
@@ -125,13 +145,13 @@ std::array<std::atomic<float>*, TaveluneAudioProcessor::numRawParameterValues>
 
 void TaveluneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    currentSampleRate = sampleRate;
+    currentSampleRate = isAcceptedSampleRate (sampleRate) ? sampleRate : fallbackSampleRate;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock,
+    const juce::dsp::ProcessSpec spec { currentSampleRate, (juce::uint32) samplesPerBlock,
                                         (juce::uint32) getTotalNumOutputChannels() };
     wowLfo.prepare (spec);
 
-    const auto maxDelay = (int) std::ceil (sampleRate * maxDelaySeconds) + maxDelayExtraSamples;
+    const auto maxDelay = (int) std::ceil (currentSampleRate * maxDelaySeconds) + maxDelayExtraSamples;
 
     for (auto& line : delayLines)
     {
@@ -175,6 +195,9 @@ void TaveluneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
 
     juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        boundInput (buffer.getWritePointer (ch), buffer.getNumSamples());
 
     const auto numCh = std::min (buffer.getNumChannels(), maxEngineChannels);
     const auto n = buffer.getNumSamples();

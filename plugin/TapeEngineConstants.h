@@ -4,6 +4,20 @@
 // the engine's results depend on exactly which precision each product is computed in.
 namespace TapeEngineConstants
 {
+// The sample rates the engine runs at: from the lowest rate audio hardware offers to the highest.
+// Outside them (0 Hz, negative, NaN, infinite, or absurdly low or high) the wow oscillator would
+// never finish a step or the delay lines would be sized from nonsense, so the engine runs at the
+// rate it has before its first preparation.
+constexpr double minSampleRate = 8000.0;
+constexpr double maxSampleRate = 768000.0;
+constexpr double fallbackSampleRate = 44100.0;
+
+// Input beyond +24 dBFS is held there, a level no real signal reaches; non-finite input is
+// silence. One sample can then pull the input power toward no more than 2 x 16 x 16, and the
+// 300 ms power follower forgets that within 3.5 s at every accepted rate, to well under 1 dB of
+// automatic gain even under a programme peaking at -40 dBFS.
+constexpr float maxInputLevel = 16.0f;
+
 // Parameter scaling.
 constexpr float percent = 0.01f;
 constexpr float maxWowDepthMs = 3.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/TapeEngineConstants.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -46,7 +48,7 @@ private:
     // Lets tests read engine state and seed the random generator; the product never uses it.
     friend struct TaveluneAudioProcessorTestAccess;
 
-    double currentSampleRate = 44100.0;
+    double currentSampleRate = TapeEngineConstants::fallbackSampleRate;
     juce::dsp::Oscillator<float> wowLfo;
     std::array<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>, 2> delayLines;
     std::array<juce::dsp::StateVariableTPTFilter<float>, 2> tapeFilters;

@@ -26,23 +26,7 @@ public:
     ProcessCalls (Vst::IAudioProcessor& p, std::vector<Vst::ParamID> ids)
         : processor (p), parameterIds (std::move (ids))
     {
-        for (int c = 0; c < 2; ++c)
-        {
-            inputPointers[c] = input[c].data();
-            outputPointers[c] = output[c].data();
-        }
-
-        inputBus.numChannels = outputBus.numChannels = 2;
-        inputBus.channelBuffers32 = inputPointers;
-        outputBus.channelBuffers32 = outputPointers;
-
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = kBlockSize;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &inputBus;
-        data.outputs = &outputBus;
-        data.inputParameterChanges = &changes;
+        process.data.inputParameterChanges = &changes;
     }
 
     void operator()()
@@ -58,31 +42,33 @@ public:
                 queue->addPoint (random.nextInt (kBlockSize), random.nextDouble(), index);
         }
 
-        for (auto& channel : input)
+        for (auto& channel : process.input)
             for (auto& sample : channel)
                 sample = random.nextFloat() * 2.0f - 1.0f;
 
-        processor.process (data);
+        processor.process (process.data);
 
-        for (const auto& channel : output)
+        for (const auto& channel : process.output)
             for (const auto sample : channel)
+            {
                 if (! std::isfinite (sample))
                     allFinite = false;
+
+                if (sample != 0.0f)
+                    heard = true;
+            }
     }
 
     bool outputWasAlwaysFinite() const { return allFinite.load(); }
+    bool outputWasHeard() const { return heard.load(); }
 
 private:
     Vst::IAudioProcessor& processor;
     std::vector<Vst::ParamID> parameterIds;
     juce::Random random { 5 };
-    std::array<std::array<float, kBlockSize>, 2> input {}, output {};
-    float* inputPointers[2] {};
-    float* outputPointers[2] {};
-    Vst::AudioBusBuffers inputBus, outputBus;
+    StereoProcessData process { kBlockSize };
     HostParameterChanges changes;
-    Vst::ProcessData data;
-    std::atomic<bool> allFinite { true };
+    std::atomic<bool> allFinite { true }, heard { false };
 };
 
 class Vst3Threads : public ::testing::Test
@@ -114,10 +100,7 @@ TEST_F (Vst3Threads, AutomatedProcessingWhileTheHostSavesRestoresAndEdits)
     const auto ids = parameterIds();
     ASSERT_FALSE (ids.empty());
 
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, kBlockSize, 48000.0 };
-    ASSERT_EQ (plugin.processor->setupProcessing (setup), kResultOk);
-    ASSERT_EQ (plugin.component->setActive (true), kResultOk);
-    plugin.processor->setProcessing (true);
+    ASSERT_TRUE (plugin.startProcessing (48000.0, kBlockSize));
 
     ProcessCalls audio (*plugin.processor, ids);
     juce::Random random (6);
@@ -145,10 +128,10 @@ TEST_F (Vst3Threads, AutomatedProcessingWhileTheHostSavesRestoresAndEdits)
         });
     }
 
-    plugin.processor->setProcessing (false);
-    plugin.component->setActive (false);
+    plugin.stopProcessing();
 
     EXPECT_TRUE (audio.outputWasAlwaysFinite());
+    EXPECT_TRUE (audio.outputWasHeard());
 
     // Whatever the threads did, a saved state restores to itself.
     saved = plugin.saveState();

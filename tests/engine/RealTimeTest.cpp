@@ -1,5 +1,5 @@
 // The audio thread's rules: no heap allocation in processBlock within the prepared size, and
-// finite, subnormal-free output whatever the automation, block sizes, channels and rates.
+// finite, subnormal-free output whatever the automation, input, block sizes, channels and rates.
 #include "engine/AllocationCounter.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/HostileSignal.h"
@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 namespace
@@ -71,19 +72,47 @@ int nextBlockSize (juce::Random& random, int preparedSize)
     }
 }
 
-// The rates a host may run at, plus two drawn between them.
-std::vector<double> hostileSampleRates (juce::Random& random)
+struct HostileRate
 {
-    std::vector<double> rates { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+    double fs;
+    int blocks;
+};
+
+// The rates a host may run at from the lowest to the highest and two drawn between them, then,
+// for fewer blocks as the engine runs them all alike, the rates no host should pass.
+std::vector<HostileRate> hostileSampleRates (juce::Random& random)
+{
+    constexpr int blocksAtARate = 1500, blocksAtAnImpossibleRate = 150;
+    std::vector<HostileRate> rates;
+
+    for (const auto fs : { 8000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 768000.0 })
+        rates.push_back ({ fs, blocksAtARate });
 
     for (int i = 0; i < 2; ++i)
-        rates.push_back (22050.0 + (192000.0 - 22050.0) * random.nextDouble());
+        rates.push_back ({ 22050.0 + (192000.0 - 22050.0) * random.nextDouble(), blocksAtARate });
+
+    for (const auto fs : impossibleSampleRates())
+        rates.push_back ({ fs, blocksAtAnImpossibleRate });
 
     return rates;
 }
 
 constexpr int kPreparedSizes[] = { 32, 64, 256, 512, 1024, 4096, 8192 };
-constexpr int kBlocksPerRate = 1500;
+
+// Wild input is held at +24 dBFS (16), and the automatic gain and the output gain multiply it by
+// at most 4 and 2: output near this limit is a fault.
+constexpr float kOutputLimit = 256.0f;
+
+// A render under hostile automation: the same seeds give the same automation, noise and drift.
+juce::AudioBuffer<float> renderAutomated (const juce::AudioBuffer<float>& input, double sampleRate)
+{
+    TaveluneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, 512);
+    Access::seed (processor, 21);
+    juce::Random automation (22);
+
+    return renderProcessor (processor, input, fixedBlocks (512), [&] (int) { automate (processor, automation); });
+}
 } // namespace
 
 TEST (TapeEngineRealTime, TheCounterSeesNewAndMalloc)
@@ -163,12 +192,13 @@ TEST (TapeEngineRealTime, HostileAutomationKeepsTheOutputSound)
     long blocks = 0, samples = 0;
     const auto rates = hostileSampleRates (random);
 
-    for (const auto fs : rates)
+    for (const auto& rate : rates)
     {
+        const auto fs = rate.fs;
         const auto preparedSize = kPreparedSizes[random.nextInt ((int) std::size (kPreparedSizes))];
         processor.prepareToPlay (fs, preparedSize);
 
-        for (int block = 0; block < kBlocksPerRate; ++block, ++blocks)
+        for (int block = 0; block < rate.blocks; ++block, ++blocks)
         {
             automate (processor, random);
 
@@ -191,7 +221,7 @@ TEST (TapeEngineRealTime, HostileAutomationKeepsTheOutputSound)
                 for (int i = 0; i < size; ++i)
                 {
                     const auto x = buffer.getSample (c, i);
-                    ASSERT_TRUE (isSound (x) && std::abs (x) < 64.0f) << x << " " << where() << ", channel " << c << ", sample " << i;
+                    ASSERT_TRUE (isSound (x) && std::abs (x) < kOutputLimit) << x << " " << where() << ", channel " << c << ", sample " << i;
                 }
 
             ASSERT_TRUE (isSound (Access::state (processor))) << Access::state (processor) << " " << where();
@@ -200,4 +230,45 @@ TEST (TapeEngineRealTime, HostileAutomationKeepsTheOutputSound)
 
     std::cout << "    hostile automation: " << blocks << " blocks, " << samples << " samples, at " << rates.size()
               << " sample rates" << std::endl;
+}
+
+// One wild sample on both channels amid a quiet programme (peaks at -40 dBFS), under hostile
+// automation: the output stays finite, and from 3.5 s after it the output's level is within 1 dB
+// of the same render without it. The lowest accepted rate forgets slowest, as its power follower
+// takes the largest steps; 0 Hz runs at the fallback rate.
+TEST (TapeEngineRealTime, OneWildSampleIsForgottenWithinThreeAndAHalfSeconds)
+{
+    using limits = std::numeric_limits<float>;
+    const float wildSamples[] = { limits::quiet_NaN(), limits::infinity(), -limits::infinity(), 1.0e30f, -limits::max() };
+
+    for (const double requestedRate : { 8000.0, 96000.0, 0.0 })
+    {
+        TaveluneAudioProcessor probe;
+        probe.prepareToPlay (requestedRate, 512);
+        const auto fs = Access::currentSampleRate (probe);
+
+        const auto wildAt = (int) (0.5 * fs), windowStart = wildAt + (int) (3.5 * fs), window = (int) fs;
+        auto input = makeProgramme (2, windowStart + window, fs);
+        input.applyGain (0.01f);
+        const auto calm = renderAutomated (input, requestedRate);
+
+        for (const auto wild : wildSamples)
+        {
+            SCOPED_TRACE (juce::String (wild) + " at " + juce::String (requestedRate) + " Hz");
+            auto wildInput = input;
+            wildInput.setSample (0, wildAt, wild);
+            wildInput.setSample (1, wildAt, wild);
+            const auto output = renderAutomated (wildInput, requestedRate);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (output.getSample (c, i))) << "channel " << c << ", sample " << i;
+
+                const auto level = juce::Decibels::gainToDecibels (rms (output, c, windowStart, window)
+                                                                   / rms (calm, c, windowStart, window));
+                EXPECT_LT (std::abs (level), 1.0f) << "channel " << c;
+            }
+        }
+    }
 }

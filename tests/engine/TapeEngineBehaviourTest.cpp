@@ -1,8 +1,12 @@
 // What the engine does at its edges: preparation, the parameter extremes, the noise modes,
 // odd buffers and state across blocks.
 #include "engine/EngineTestSupport.h"
+#include "engine/HostileSignal.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -57,7 +61,8 @@ juce::AudioBuffer<float> slice (const juce::AudioBuffer<float>& buffer, int star
 TEST (TapeEngine, PreparationSizesTheEngineForTheSampleRate)
 {
     struct Case { double fs; int capacity; float fOpen; };
-    const Case cases[] = { { 44100.0, 886, 19845.0f }, { 48000.0, 964, 20000.0f }, { 96000.0, 1924, 20000.0f } };
+    const Case cases[] = { { 8000.0, 164, 3600.0f }, { 44100.0, 886, 19845.0f }, { 48000.0, 964, 20000.0f },
+                           { 96000.0, 1924, 20000.0f }, { 768000.0, 15364, 20000.0f } };
 
     for (const auto& c : cases)
     {
@@ -77,6 +82,62 @@ TEST (TapeEngine, PreparationSizesTheEngineForTheSampleRate)
         engine.render (makeProgramme (2, 300, c.fs));
         EXPECT_EQ (Access::tapeCutoff (engine.processor, 0), c.fOpen);
         EXPECT_EQ (Access::tapeCutoff (engine.processor, 1), c.fOpen);
+    }
+}
+
+// Below 8 kHz, above 768 kHz, and at rates that are no rates at all, the engine runs exactly as
+// at 44.1 kHz.
+TEST (TapeEngine, RatesOutsideTheAcceptedRangeRunAt44100Hz)
+{
+    const auto input = makeProgramme (2, 4096, 44100.0);
+    Prepared at44100;
+    const auto expected = at44100.render (input);
+
+    for (const auto fs : impossibleSampleRates())
+    {
+        SCOPED_TRACE (fs);
+        Prepared engine ({}, fs);
+        EXPECT_EQ (Access::currentSampleRate (engine.processor), 44100.0);
+        EXPECT_EQ (Access::delayCapacity (engine.processor, 0), 886);
+        EXPECT_EQ (largestDifference (engine.render (input), expected).largest, 0.0f);
+        EXPECT_EQ (Access::state (engine.processor), Access::state (at44100.processor));
+    }
+}
+
+// A sample that is not a number or infinite is taken as silence, on whichever channel it comes;
+// finite samples beyond +24 dBFS are taken as +24 dBFS (16) with their sign. Output and state
+// are exactly those of the stand-in, whatever follows.
+TEST (TapeEngine, NonFiniteInputIsSilenceAndHugeInputIsHeldAt24dBFS)
+{
+    using limits = std::numeric_limits<float>;
+    struct Case { float wild, standIn; std::vector<int> channels; int numChannels; };
+    const Case cases[] = {
+        { limits::quiet_NaN(), 0.0f, { 0 }, 2 },
+        { limits::infinity(), 0.0f, { 1 }, 2 },
+        { -limits::infinity(), 0.0f, { 0, 1 }, 2 },
+        { limits::quiet_NaN(), 0.0f, { 2 }, 3 },
+        { 1.0e30f, 16.0f, { 0, 1 }, 2 },
+        { -limits::max(), -16.0f, { 1 }, 2 },
+        { 16.5f, 16.0f, { 0, 2 }, 3 },
+    };
+    constexpr int wildAt = 3000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.wild) + " on " + juce::String (c.channels.size()) + " of "
+                      + juce::String (c.numChannels) + " channels");
+        auto wildInput = makeProgramme (c.numChannels, 20000, 44100.0);
+        auto standInInput = wildInput;
+
+        for (const auto channel : c.channels)
+        {
+            wildInput.setSample (channel, wildAt, c.wild);
+            standInInput.setSample (channel, wildAt, c.standIn);
+        }
+
+        Prepared wild, standIn;
+        EXPECT_EQ (largestDifference (wild.render (wildInput), standIn.render (standInInput)).largest, 0.0f);
+        EXPECT_EQ (Access::state (wild.processor), Access::state (standIn.processor));
     }
 }
 

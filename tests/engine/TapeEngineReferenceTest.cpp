@@ -65,6 +65,7 @@ struct Case
     int channels;
     BlockPattern blocks;
     std::function<TapeSettings (int)> settings;
+    float inputGain = 1.0f;
 };
 
 BlockPattern varyingBlocks()
@@ -78,6 +79,8 @@ const Case kCases[] = {
       [] (int) { return withDriftWearAndTriggeredNoise(); } },
     { "mix 0 with full drift, noise off", 96000.0, 2, fixedBlocks (1024), [] (int) { return withNoMixAndNoNoise(); } },
     { "everything at full", 44100.0, 2, varyingBlocks(), [] (int) { return withEverythingAtFull(); } },
+    { "a programme 23 dB above full scale, at zero mix", 48000.0, 2, fixedBlocks (512),
+      [] (int) { return withNoMixAndNoNoise(); }, 14.0f },
     { "one channel", 44100.0, 1, fixedBlocks (256), [] (int) { return withDriftWearAndTriggeredNoise(); } },
     { "three channels", 22050.0, 3, fixedBlocks (333), [] (int) { return withEverythingAtFull(); } },
     { "settings changing every block", 44100.0, 2, varyingBlocks(),
@@ -104,7 +107,8 @@ TEST (TapeEngineReference, OutputMatchesTheFormulas)
         processor.prepareToPlay (c.sampleRate, 1024);
         TaveluneAudioProcessorTestAccess::seed (processor, kSeed);
 
-        const auto input = makeProgramme (c.channels, (int) (c.sampleRate * 1.5), c.sampleRate);
+        auto input = makeProgramme (c.channels, (int) (c.sampleRate * 1.5), c.sampleRate);
+        input.applyGain (c.inputGain);
         std::vector<TapeSettings> applied;
 
         const auto actual = renderProcessor (processor, input, c.blocks, [&] (int index)

@@ -1,8 +1,12 @@
+#include "engine/HostileSignal.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace vst3test;
 
@@ -86,5 +90,40 @@ TEST_F (AudioComponent, TailIsFiftyMillisecondsAtTheProcessingRate)
         Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 512, rate };
         ASSERT_EQ (plugin.processor->setupProcessing (setup), kResultOk);
         EXPECT_EQ (plugin.processor->getTailSamples(), samples) << rate;
+    }
+}
+
+// Rates no host should set up, through the real wrapper: activation and processing neither hang
+// nor fail, and the tape still plays, with finite output even for wild input samples.
+TEST_F (AudioComponent, ImpossibleProcessingRatesStillPlayTheTape)
+{
+    constexpr int32 blockSize = 256;
+    StereoProcessData process (blockSize);
+
+    for (const double rate : impossibleSampleRates())
+    {
+        SCOPED_TRACE (rate);
+        ASSERT_TRUE (plugin.startProcessing (rate, blockSize));
+        double energy = 0.0;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            for (auto& channel : process.input)
+                for (size_t i = 0; i < channel.size(); ++i)
+                    channel[i] = 0.5f * std::sin (0.05f * (float) (block * blockSize + (int) i));
+
+            process.input[(size_t) block % 2][17] = block % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0e30f;
+            ASSERT_EQ (plugin.processor->process (process.data), kResultOk);
+
+            for (const auto& channel : process.output)
+                for (const auto sample : channel)
+                {
+                    ASSERT_TRUE (std::isfinite (sample)) << "block " << block;
+                    energy += (double) sample * sample;
+                }
+        }
+
+        EXPECT_GT (energy, 1.0);
+        plugin.stopProcessing();
     }
 }

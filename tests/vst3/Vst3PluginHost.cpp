@@ -148,6 +148,45 @@ void PluginInstance::restoreState (const std::vector<char>& bytes)
     controller->setComponentState (&stream);
 }
 
+bool PluginInstance::startProcessing (double sampleRate, int32 maxBlockSize)
+{
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
+
+    return component->activateBus (Vst::kAudio, Vst::kInput, 0, true) == kResultOk
+           && component->activateBus (Vst::kAudio, Vst::kOutput, 0, true) == kResultOk
+           && processor->setupProcessing (setup) == kResultOk
+           && component->setActive (true) == kResultOk
+           && processor->setProcessing (true) == kResultOk;
+}
+
+void PluginInstance::stopProcessing()
+{
+    processor->setProcessing (false);
+    component->setActive (false);
+}
+
+StereoProcessData::StereoProcessData (int32 numSamples)
+{
+    for (size_t c = 0; c < 2; ++c)
+    {
+        input[c].resize ((size_t) numSamples);
+        output[c].resize ((size_t) numSamples);
+        inputPointers[c] = input[c].data();
+        outputPointers[c] = output[c].data();
+    }
+
+    inputBus.numChannels = outputBus.numChannels = 2;
+    inputBus.channelBuffers32 = inputPointers;
+    outputBus.channelBuffers32 = outputPointers;
+
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+}
+
 std::string toUtf8 (const Vst::String128 text)
 {
     char8 ascii[256] {};

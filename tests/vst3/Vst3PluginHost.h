@@ -9,6 +9,7 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,32 @@ struct PluginInstance
     // What a host does on restore: the component, then the controller, from the same bytes.
     void restoreState (const std::vector<char>& bytes);
 
+    // What a host does before its first process call: both audio buses on, the processing set-up
+    // (32-bit, real time), activation, processing on; false when any step fails. stopProcessing
+    // turns processing off and deactivates.
+    bool startProcessing (double sampleRate, int32 maxBlockSize);
+    void stopProcessing();
+
     TestHostApplication host;
     IPtr<Vst::IComponent> component;
     IPtr<Vst::IAudioProcessor> processor;
     IPtr<Vst::IEditController> controller;
     IPtr<Vst::IConnectionPoint> componentConnection, controllerConnection;
+};
+
+// A host's side of process calls: one stereo bus each way, 32-bit, over buffers of its own.
+struct StereoProcessData
+{
+    explicit StereoProcessData (int32 numSamples);
+
+    StereoProcessData (const StereoProcessData&) = delete;
+    StereoProcessData& operator= (const StereoProcessData&) = delete;
+
+    std::array<std::vector<float>, 2> input, output;
+    float* inputPointers[2];
+    float* outputPointers[2];
+    Vst::AudioBusBuffers inputBus, outputBus;
+    Vst::ProcessData data;
 };
 
 std::string toUtf8 (const Vst::String128 text);

@@ -1,0 +1,22 @@
+#include "HarnessDisplay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// JUCE keeps its connection in a class of its own Linux code; its header is the one way to reach it.
+#include <juce_gui_basics/native/juce_XWindowSystem_linux.h>
+
+#include <cstdlib>
+
+Display* getHarnessDisplay()
+{
+    // Without DISPLAY, JUCE would try display :0.
+    const char* displayName = std::getenv ("DISPLAY");
+
+    if (displayName == nullptr || *displayName == '\0')
+        return nullptr;
+
+    return juce::XWindowSystem::getInstance()->getDisplay();
+}

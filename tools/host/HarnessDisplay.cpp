@@ -1,5 +1,7 @@
 #include "HarnessDisplay.h"
 
+#include "HostCommands.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
@@ -10,13 +12,15 @@
 
 #include <cstdlib>
 
-Display* getHarnessDisplay()
+Display* requireHarnessDisplay()
 {
     // Without DISPLAY, JUCE would try display :0.
     const char* displayName = std::getenv ("DISPLAY");
+    auto* display = (displayName == nullptr || *displayName == '\0') ? nullptr
+                                                                      : juce::XWindowSystem::getInstance()->getDisplay();
 
-    if (displayName == nullptr || *displayName == '\0')
-        return nullptr;
+    if (display == nullptr)
+        throw HostError ("no X display to open the window on (run it under xvfb-run)");
 
-    return juce::XWindowSystem::getInstance()->getDisplay();
+    return display;
 }

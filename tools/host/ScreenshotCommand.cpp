@@ -71,8 +71,7 @@ int runScreenshotCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 2)
         throw UsageError ("screenshot takes a bundle and an output PNG");
 
-    if (getHarnessDisplay() == nullptr)
-        throw HostError ("no X display to open the window on (run it under xvfb-run)");
+    requireHarnessDisplay();
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
     const TemporaryHome home ("tavelune-screenshot-home");

@@ -172,9 +172,7 @@ int runWindowCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 1)
         throw UsageError ("window takes a bundle");
 
-    if (getHarnessDisplay() == nullptr)
-        throw HostError ("no X display to open the window on (run it under xvfb-run)");
-
+    auto* harnessDisplay = requireHarnessDisplay();
     PointerDriver pointer;
 
     if (! pointer.isReady())
@@ -186,7 +184,7 @@ int runWindowCommand (const juce::StringArray& args)
         throw HostError ("cannot write a temporary home folder with its settings file in "
                          + home.getFolder().getParentDirectory().getFullPathName());
 
-    const PluginXErrorCounter errors ({ getHarnessDisplay(), pointer.getDisplay() });
+    const PluginXErrorCounter errors ({ harnessDisplay, pointer.getDisplay() });
     juce::StringArray sizes, changed;
 
     {

@@ -3,7 +3,8 @@
 namespace
 {
 // JUCE asks a family for its "Bold Italic" face; DejaVu Sans calls that face "Bold Oblique". Finding
-// neither, JUCE would slant and thicken the family's plain face itself, narrower and lighter.
+// neither, JUCE falls back to the family's plain face with a slant and weight of its own making,
+// which come out narrower and lighter.
 const char* const kBoldObliqueStyle = "Bold Oblique";
 } // namespace
 

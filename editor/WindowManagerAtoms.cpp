@@ -4,8 +4,9 @@
 // JUCE looks these atoms up once, when the plug-in's first instance starts its message thread, and
 // only if they exist already. With no window manager, or one without the EWMH hints (twm), some do
 // not, JUCE keeps 0 for them, and its windows then ask the X server for properties named 0, which
-// raises BadAtom. A plug-in installs no X error handler: the host's own, or Xlib's default, which
-// ends the process. Creating the atoms before any instance exists gives JUCE real ones to keep.
+// raises BadAtom. A plug-in installs no X error handler, so the error goes to the host's handler,
+// or to Xlib's default one, which ends the process. Creating the atoms before any instance exists
+// gives JUCE real ones to keep.
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>

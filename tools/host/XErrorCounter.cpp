@@ -14,7 +14,6 @@ std::array<Display*, kMaxHarnessDisplays> harnessDisplays {};
 XErrorHandler previousHandler = nullptr;
 
 std::atomic<int> count { 0 };
-std::atomic<Display*> firstDisplay { nullptr };
 std::atomic<int> firstErrorCode { 0 };
 std::atomic<int> firstRequestCode { 0 };
 
@@ -36,7 +35,6 @@ int countError (Display* display, XErrorEvent* event)
     {
         firstErrorCode = event->error_code;
         firstRequestCode = event->request_code;
-        firstDisplay = display;
     }
 
     return 0;
@@ -48,7 +46,6 @@ PluginXErrorCounter::PluginXErrorCounter (std::initializer_list<Display*> displa
     jassert (displays.size() <= kMaxHarnessDisplays);
     std::copy (displays.begin(), displays.end(), harnessDisplays.begin());
     count = 0;
-    firstDisplay = nullptr;
     previousHandler = XSetErrorHandler (countError);
 }
 

@@ -21,10 +21,11 @@ inline HarnessRun runProgram (const juce::StringArray& command)
 }
 
 // xvfb-run picks a free display number (-a), so parallel runs do not collide. No window manager
-// runs on that display.
+// runs on that display. Without -noreset the server resets when the harness's last connection
+// closes at its exit, and signals xvfb-run, which can then fail its own clean-up (exit code 5).
 inline HarnessRun runHarnessUnderXvfb (const juce::StringArray& harnessArgs)
 {
-    juce::StringArray command { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", TAVELUNE_HOST_TOOL };
+    juce::StringArray command { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", TAVELUNE_HOST_TOOL };
     command.addArray (harnessArgs);
     return runProgram (command);
 }

@@ -18,6 +18,6 @@ TEST (BoldItalicFont, UsesTheFamilysBoldObliqueFace)
     EXPECT_TRUE (font.isBold());
     EXPECT_TRUE (font.isItalic());
 
-    // Slanted and thickened by JUCE from the book face, the same text is 93.7 pixels wide.
+    // JUCE's own stand-in, the Book face with a slant and weight of JUCE's making, is 93.7 wide.
     EXPECT_NEAR (juce::GlyphArrangement::getStringWidth (font, "05 - DESTROYED"), 106.7f, 0.05f);
 }

@@ -1,5 +1,6 @@
 #include "editor/SynthwaveLookAndFeel.h"
 
+#include "editor/BoldItalicFont.h"
 #include "editor/Palette.h"
 
 namespace
@@ -205,5 +206,5 @@ void SynthwaveLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heigh
 
 juce::Font SynthwaveLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    return juce::Font (juce::FontOptions (13.5f, juce::Font::bold | juce::Font::italic));
+    return boldItalicFont (13.5f);
 }

@@ -1,5 +1,6 @@
 #include "editor/UpdateBadge.h"
 
+#include "editor/BoldItalicFont.h"
 #include "editor/Palette.h"
 
 namespace
@@ -41,7 +42,7 @@ void UpdateBadge::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlig
     g.setColour (accent);
     g.drawRoundedRectangle (b, kCorner, 1.4f);
 
-    g.setFont (juce::Font (juce::FontOptions (11.0f, juce::Font::bold | juce::Font::italic)));
+    g.setFont (boldItalicFont (11.0f));
     g.drawFittedText ("NEW VERSION " + versionText + juce::String::fromUTF8 ("  \xe2\x80\xa2  DOWNLOAD"),
                       getLocalBounds(), juce::Justification::centred, 1);
 }

@@ -77,4 +77,6 @@ TEST_F (ComboBoxLook, FontIsBoldItalicDefaultFace)
     ASSERT_NE (label, nullptr);
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 13.5f);
     EXPECT_TRUE (label->getFont().isBold() && label->getFont().isItalic());
+    // DejaVu Sans's own bold italic face, not one JUCE slants and thickens itself.
+    EXPECT_EQ (label->getFont().getTypefacePtr()->getStyle(), "Bold Oblique");
 }

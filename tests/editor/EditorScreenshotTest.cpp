@@ -1,6 +1,7 @@
 // The plug-in's window opened through its real VST3 view in the host harness, on an Xvfb display,
 // and read back from the X server.
 #include "support/UpdateSettingsFile.h"
+#include "tests/editor/HarnessUnderXvfb.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,28 +11,9 @@
 
 namespace
 {
-struct Run
+HarnessRun screenshotUnderXvfb (const juce::File& target, const juce::String& bundle = TAVELUNE_BUNDLE_DIR)
 {
-    int exitCode;
-    juce::String output;
-};
-
-Run run (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return { -1, "could not start " + command.joinIntoString (" ") };
-
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    return { (int) process.getExitCode(), output };
-}
-
-// xvfb-run picks a free display number (-a), so parallel runs do not collide.
-Run screenshotUnderXvfb (const juce::File& target, const juce::String& bundle = TAVELUNE_BUNDLE_DIR)
-{
-    return run ({ "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", TAVELUNE_HOST_TOOL, "screenshot", bundle,
-                  target.getFullPathName() });
+    return runHarnessUnderXvfb ({ "screenshot", bundle, target.getFullPathName() });
 }
 
 class Screenshot : public ::testing::Test
@@ -81,7 +63,7 @@ TEST_F (Screenshot, FailuresGetOneErrorLineAndNoImage)
 
     for (const auto& c : cases)
     {
-        const auto result = run (c.command);
+        const auto result = runProgram (c.command);
         EXPECT_EQ (result.exitCode, c.exitCode) << c.name << "\n" << result.output;
         EXPECT_TRUE (result.output.contains ("tavelune-host: " + juce::String (c.message))) << c.name << "\n" << result.output;
         EXPECT_FALSE (target.exists()) << c.name;

@@ -54,8 +54,9 @@ TEST (UpdateBadge, ShowsVersionInAccentColour)
         UpdateBadge badge;
         badge.setBounds (0, 0, kWidth, kHeight);
         badge.setVersion (version);
+        // In DejaVu Sans's own bold italic face.
         const auto coverage = textCoverage (kWidth, kHeight, [&] (juce::Graphics& g) {
-            g.setFont (juce::Font (juce::FontOptions (11.0f, juce::Font::bold | juce::Font::italic)));
+            g.setFont (juce::Font (juce::FontOptions (11.0f).withStyle ("Bold Oblique")));
             g.drawFittedText (badgeText (version), 0, 0, kWidth, kHeight, juce::Justification::centred, 1);
         });
 

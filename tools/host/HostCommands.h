@@ -31,3 +31,4 @@ int runInfoCommand (const juce::StringArray& args);
 int runRenderCommand (const juce::StringArray& args);
 int runStateCommand (const juce::StringArray& args);
 int runScreenshotCommand (const juce::StringArray& args);
+int runWindowCommand (const juce::StringArray& args);

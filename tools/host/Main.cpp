@@ -10,7 +10,8 @@ const char* const kUsage =
     "usage: tavelune-host info BUNDLE\n"
     "       tavelune-host render BUNDLE IN.wav OUT.wav [--rate HZ] [--block N] [--set ID=VALUE ...] [--state FILE]\n"
     "       tavelune-host state BUNDLE (--save FILE | --load FILE)\n"
-    "       tavelune-host screenshot BUNDLE OUT.png\n";
+    "       tavelune-host screenshot BUNDLE OUT.png\n"
+    "       tavelune-host window BUNDLE\n";
 
 int runCommand (const juce::StringArray& args)
 {
@@ -24,6 +25,7 @@ int runCommand (const juce::StringArray& args)
     if (command == "render") return runRenderCommand (rest);
     if (command == "state")  return runStateCommand (rest);
     if (command == "screenshot") return runScreenshotCommand (rest);
+    if (command == "window") return runWindowCommand (rest);
 
     throw UsageError ("unknown command: " + command);
 }

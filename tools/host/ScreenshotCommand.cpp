@@ -1,4 +1,6 @@
 #include "Arguments.h"
+#include "HarnessDisplay.h"
+#include "HostWindow.h"
 #include "PluginLoader.h"
 #include "X11Capture.h"
 #include "shared/TemporaryHome.h"
@@ -10,36 +12,6 @@ namespace
 constexpr int kFirstLookAfterMs = 500;
 constexpr int kLookAgainAfterMs = 100;
 constexpr int kGiveUpAfterMs = 10000;
-
-// A plain window on the desktop holding the plug-in's view, always the size the view asks for.
-class ScreenshotWindow : public juce::Component,
-                         private juce::ComponentListener
-{
-public:
-    explicit ScreenshotWindow (juce::AudioProcessorEditor& view) : editor (view)
-    {
-        addAndMakeVisible (editor);
-        editor.addComponentListener (this);
-        setSize (editor.getWidth(), editor.getHeight());
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~ScreenshotWindow() override
-    {
-        editor.removeComponentListener (this);
-        removeChildComponent (&editor);
-    }
-
-private:
-    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
-    {
-        if (wasResized)
-            setSize (editor.getWidth(), editor.getHeight());
-    }
-
-    juce::AudioProcessorEditor& editor;
-};
 
 bool isBlank (const juce::Image& image)
 {
@@ -54,7 +26,7 @@ bool isBlank (const juce::Image& image)
 }
 
 // What the X server shows of the window once the plug-in has drawn into it.
-juce::Image captureWhenDrawn (ScreenshotWindow& window)
+juce::Image captureWhenDrawn (HostWindow& window)
 {
     auto& messageManager = *juce::MessageManager::getInstance();
     const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) kGiveUpAfterMs;
@@ -99,8 +71,7 @@ int runScreenshotCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 2)
         throw UsageError ("screenshot takes a bundle and an output PNG");
 
-    if (! hasX11Display())
-        throw HostError ("no X display to open the window on (run it under xvfb-run)");
+    requireHarnessDisplay();
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
     const TemporaryHome home ("tavelune-screenshot-home");
@@ -120,7 +91,7 @@ int runScreenshotCommand (const juce::StringArray& args)
 
     juce::Image image;
     {
-        ScreenshotWindow window (*editor);
+        HostWindow window (*editor);
         image = captureWhenDrawn (window);
     }
 

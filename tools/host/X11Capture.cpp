@@ -37,11 +37,6 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
 }
 } // namespace
 
-bool hasX11Display()
-{
-    return DisplayConnection (XOpenDisplay (nullptr)) != nullptr;
-}
-
 juce::Image captureX11Window (juce::uint64 windowId, int width, int height)
 {
     DisplayConnection display (XOpenDisplay (nullptr));

@@ -6,5 +6,3 @@
 // (a plug-in's view is a window of its own inside the host's). Null when there is no X display or
 // the window is not fully on screen.
 juce::Image captureX11Window (juce::uint64 windowId, int width, int height);
-
-bool hasX11Display();

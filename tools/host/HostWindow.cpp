@@ -1,0 +1,22 @@
+#include "HostWindow.h"
+
+HostWindow::HostWindow (juce::AudioProcessorEditor& view) : editor (view)
+{
+    addAndMakeVisible (editor);
+    editor.addComponentListener (this);
+    setSize (editor.getWidth(), editor.getHeight());
+    addToDesktop (0);
+    setVisible (true);
+}
+
+HostWindow::~HostWindow()
+{
+    editor.removeComponentListener (this);
+    removeChildComponent (&editor);
+}
+
+void HostWindow::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        setSize (editor.getWidth(), editor.getHeight());
+}

@@ -35,7 +35,8 @@ bool waitUntil (Condition condition, int timeoutMs)
 
 FeedServer::FeedServer (const Answer& answer)
     // Inside the test program's own temporary home, so that no other process picks the same name.
-    : folder (juce::File ("~").getNonexistentChildFile ("feed-server", {}, false))
+    : folder (juce::File ("~").getNonexistentChildFile ("feed-server", {}, false)),
+      scheme (answer.plain ? "http" : "https")
 {
     const auto certificates = getCertificateFolder();
 
@@ -62,6 +63,12 @@ FeedServer::FeedServer (const Answer& answer)
 
     if (answer.stall.isNotEmpty())
         arguments.addArray ({ "--stall", answer.stall });
+
+    if (answer.plain)
+        arguments.add ("--plain");
+
+    if (answer.redirectBase.isNotEmpty())
+        arguments.addArray ({ "--redirect-base", answer.redirectBase });
 
     if (! process.start (arguments, 0))
     {
@@ -94,7 +101,7 @@ FeedServer::~FeedServer()
 
 juce::String FeedServer::getAddress() const
 {
-    return port > 0 ? "https://127.0.0.1:" + juce::String (port) : juce::String();
+    return port > 0 ? scheme + "://127.0.0.1:" + juce::String (port) : juce::String();
 }
 
 juce::StringArray FeedServer::getRequests() const

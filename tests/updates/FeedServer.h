@@ -14,14 +14,16 @@ public:
         int status = 200;
         juce::String body;
         int redirects = 0;       // hops before the answer: feed -> /hop/1 -> ... -> /hop/N
-        juce::String stall;      // "", "handshake", "response" or "body"
+        juce::String stall;      // "", "connect", "handshake", "response" or "body"
         Certificate certificate = Certificate::trusted;
+        bool plain = false;      // plain HTTP instead of HTTPS
+        juce::String redirectBase; // where redirects point; this server when empty
     };
 
     explicit FeedServer (const Answer& answer);
     ~FeedServer();
 
-    // "https://127.0.0.1:<port>", empty when the server did not come up.
+    // "https://127.0.0.1:<port>" ("http://" when plain), empty when the server did not come up.
     juce::String getAddress() const;
 
     // What the server received so far, one "METHOD PATH" (or "CONNECT") per line.
@@ -33,6 +35,7 @@ public:
 private:
     juce::File folder;
     juce::ChildProcess process;
+    juce::String scheme;
     int port = 0;
 };
 

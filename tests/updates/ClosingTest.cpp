@@ -34,7 +34,7 @@ TEST_F (UpdateCheckerTest, ClosingWhileTheServerHoldsTheFetch)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        FeedServer server ({ 200, R"({"version": "1.2.0"})" + juce::String::repeatedString (" ", 4096), 0, c.stall });
+        FeedServer server ({ 200, R"({"version": "1.2.0"})" + std::string (4096, ' '), 0, c.stall });
         auto checker = makeChecker (server.getAddress());
         check (*checker);
 

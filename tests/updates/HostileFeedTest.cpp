@@ -49,11 +49,11 @@ TEST_F (UpdateCheckerTest, HostileFeedTextsAreAFailedCheck)
         SCOPED_TRACE (c.name);
         handedOver.clear();
         prepareUpdateSettings();
-        FeedServer server ({ 200, c.body });
+        FeedServer server ({ 200, c.body.toStdString() });
 
         openAndClose (makeChecker (server.getAddress()));
 
-        EXPECT_EQ (server.getRequests().size(), 1);
+        EXPECT_EQ (server.getRequests().size(), 1u);
         EXPECT_FALSE (getUpdateSettingsFile().exists());
         EXPECT_TRUE (handedOver.empty());
     }

@@ -90,7 +90,7 @@ protected:
 
         openAndClose (std::move (checker));
 
-        const auto usedSettings = server.getRequests().isEmpty();
+        const auto usedSettings = server.getRequests().empty();
         EXPECT_EQ (handedOver.size(), 1u);
 
         if (! handedOver.empty())

@@ -6,7 +6,7 @@ namespace
 constexpr size_t kMaxFeedBytes = 64 * 1024;
 
 const char* const kFeedRequest = "GET /updates/tavelune.json";
-const juce::StringArray kRequestsAlongThreeRedirects { kFeedRequest, "GET /hop/1", "GET /hop/2", "GET /hop/3" };
+const std::vector<std::string> kRequestsAlongThreeRedirects { kFeedRequest, "GET /hop/1", "GET /hop/2", "GET /hop/3" };
 
 // A feed naming version 1.2.0 with an ignored key holding arrays nested so that the whole feed nests
 // the given number of levels deep.
@@ -59,7 +59,7 @@ TEST_F (UpdateCheckerTest, FetchesWhenTheLastAnswerIsADayOldOrItsTimeUnreadable)
 
         openAndClose (makeChecker (server.getAddress()));
 
-        EXPECT_EQ (server.getRequests().size() - requestsBefore, c.fetches ? 1 : 0);
+        EXPECT_EQ (server.getRequests().size() - requestsBefore, c.fetches ? 1u : 0u);
 
         if (c.fetches)
             expectHandedOver ("1.3.0", "https://127.0.0.1/fetched");
@@ -96,7 +96,7 @@ TEST_F (UpdateCheckerTest, RememberedAnswerIsHandedOverWithoutNetwork)
             EXPECT_TRUE (handedOver.empty());
     }
 
-    EXPECT_TRUE (server.getRequests().isEmpty());
+    EXPECT_TRUE (server.getRequests().empty());
 }
 
 TEST_F (UpdateCheckerTest, ProductPageIsOnTheBuildTimeHost)
@@ -167,11 +167,11 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
         SCOPED_TRACE (c.name);
         handedOver.clear();
         prepareUpdateSettings();
-        FeedServer server ({ c.status, c.body });
+        FeedServer server ({ c.status, c.body.toStdString() });
 
         openAndClose (makeChecker (server.getAddress()));
 
-        EXPECT_EQ (server.getRequests(), juce::StringArray (kFeedRequest));
+        EXPECT_EQ (server.getRequests(), std::vector<std::string> { kFeedRequest });
         const auto stored = readUpdateSettings();
 
         if (c.storedVersion != nullptr)
@@ -205,12 +205,12 @@ TEST_F (UpdateCheckerTest, StoredAnswersAreReadBackAsReceived)
         SCOPED_TRACE (url.substring (0, 40));
         handedOver.clear();
         prepareUpdateSettings();
-        FeedServer server ({ 200, R"({"version": "1.2.0", "url": ")" + url + R"("})" });
+        FeedServer server ({ 200, (R"({"version": "1.2.0", "url": ")" + url + R"("})").toStdString() });
 
         openAndClose (makeChecker (server.getAddress(), kNow));
         openAndClose (makeChecker (server.getAddress(), kNow + kHourMs));
 
-        EXPECT_EQ (server.getRequests().size(), 1);
+        EXPECT_EQ (server.getRequests().size(), 1u);
         ASSERT_EQ (handedOver.size(), 2u);
         EXPECT_EQ (handedOver[1].version, "1.2.0");
         EXPECT_TRUE (handedOver[1].url == url);
@@ -222,7 +222,7 @@ TEST_F (UpdateCheckerTest, AnAnswerNamingAVersionIsRememberedForADay)
 {
     FeedServer server ({ 200, R"({"version": "1.0.0", "url": ""})" });
 
-    struct Opening { const char* name; juce::int64 now; int requestsAfter; };
+    struct Opening { const char* name; juce::int64 now; size_t requestsAfter; };
     const Opening openings[] = {
         { "first opening fetches",             kNow,                  1 },
         { "a second later: remembered",        kNow + 1000,           1 },
@@ -276,7 +276,7 @@ TEST_F (UpdateCheckerTest, NeverSpeaksPlainHttp)
         SCOPED_TRACE ("feed address over http");
         FeedServer plain ({ 200, feed, 0, {}, FeedServer::Certificate::trusted, true });
         openAndClose (makeChecker (plain.getAddress()));
-        EXPECT_TRUE (plain.getRequests().isEmpty());
+        EXPECT_TRUE (plain.getRequests().empty());
     }
 
     {
@@ -284,8 +284,8 @@ TEST_F (UpdateCheckerTest, NeverSpeaksPlainHttp)
         FeedServer plain ({ 200, feed, 0, {}, FeedServer::Certificate::trusted, true });
         FeedServer server ({ 200, feed, 1, {}, FeedServer::Certificate::trusted, false, plain.getAddress() });
         openAndClose (makeChecker (server.getAddress()));
-        EXPECT_EQ (server.getRequests(), juce::StringArray (kFeedRequest));
-        EXPECT_TRUE (plain.getRequests().isEmpty());
+        EXPECT_EQ (server.getRequests(), std::vector<std::string> { kFeedRequest });
+        EXPECT_TRUE (plain.getRequests().empty());
     }
 
     EXPECT_FALSE (getUpdateSettingsFile().exists());
@@ -303,7 +303,7 @@ TEST_F (UpdateCheckerTest, NoConnectionStoresNothing)
         SCOPED_TRACE ("certificate not trusted");
         FeedServer server ({ 200, R"({"version": "1.2.0"})", 0, {}, FeedServer::Certificate::untrusted });
         openAndClose (makeChecker (server.getAddress()));
-        EXPECT_TRUE (server.getRequests().isEmpty());
+        EXPECT_TRUE (server.getRequests().empty());
     }
 
     EXPECT_FALSE (getUpdateSettingsFile().exists());

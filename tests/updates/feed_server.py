@@ -110,6 +110,7 @@ def serve_stalled_connects(options):
     """The only place in the listener's queue is taken and never accepted, so the system drops
     every further connection request unanswered and the client keeps waiting."""
     listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", options.port))
     listener.listen(0)
     filler = socket.create_connection(listener.getsockname())

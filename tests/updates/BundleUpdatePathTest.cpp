@@ -8,6 +8,7 @@
 // -DTAVELUNE_WEB_HOST=127.0.0.1:<port>, it serves the feed on that port instead, hostile answers
 // and stalls included. Hostile settings files are checked either way.
 #include "support/StalledLookUp.h"
+#include "support/WaitUntil.h"
 #include "updates/FeedServer.h"
 #include "vst3/Vst3PluginHost.h"
 
@@ -32,7 +33,6 @@ namespace
 {
 constexpr double kMaxCloseMs = 3000.0;
 constexpr auto kFetchTimeout = std::chrono::seconds (20);
-constexpr auto kPollInterval = std::chrono::milliseconds (10);
 constexpr auto kTimeToStartConnecting = std::chrono::milliseconds (500);
 
 const std::string kWebHost = TAVELUNE_WEB_HOST;
@@ -81,22 +81,6 @@ int countThreads()
 {
     const std::filesystem::directory_iterator tasks ("/proc/self/task");
     return (int) std::distance (begin (tasks), end (tasks));
-}
-
-template <typename Condition>
-bool waitUntil (Condition condition, std::chrono::steady_clock::duration timeout = kFetchTimeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-
-        std::this_thread::sleep_for (kPollInterval);
-    }
-
-    return true;
 }
 
 std::string repeated (const std::string& text, int times)
@@ -177,7 +161,7 @@ protected:
         const auto threadsWithChecker = countThreads();
         whileOpen();
 
-        if (checkShouldEnd && ! waitUntil ([&] { return countThreads() < threadsWithChecker; }))
+        if (checkShouldEnd && ! waitUntil ([&] { return countThreads() < threadsWithChecker; }, kFetchTimeout))
         {
             ADD_FAILURE() << "the update check did not end";
             bundle.release();
@@ -208,7 +192,7 @@ TEST_F (BundleUpdatePath, ClosingDuringANameLookUpThenUnloadingTheBundle)
     EXPECT_TRUE (isLoaded (kLibcurl));
     const auto threadsBefore = countThreads();
     lookUp.release();
-    EXPECT_TRUE (waitUntil ([&] { return countThreads() < threadsBefore; })) << "the resolver thread ended";
+    EXPECT_TRUE (waitUntil ([&] { return countThreads() < threadsBefore; }, kFetchTimeout)) << "the resolver thread ended";
 }
 
 TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)

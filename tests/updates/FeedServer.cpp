@@ -1,5 +1,7 @@
 #include "updates/FeedServer.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,41 +12,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 extern char** environ;
 
 namespace
 {
 constexpr auto kStartTimeout = std::chrono::seconds (10);
-constexpr auto kPollInterval = std::chrono::milliseconds (10);
 
 std::string getCertificateFolder()
 {
     const char* folder = std::getenv ("TAVELUNE_TEST_CERTS");
     return folder != nullptr ? folder : "";
-}
-
-// Polls until the condition holds; false once the time-out has passed.
-template <typename Condition>
-bool waitUntil (Condition condition, std::chrono::steady_clock::duration timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-
-        std::this_thread::sleep_for (kPollInterval);
-    }
-
-    return true;
 }
 
 std::string readFile (const std::string& path)

@@ -150,10 +150,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all (getSettingsFile().parent_path()); }
 
     // Opens the window, runs the step while it is open, closes it (reporting the times) and
-    // unloads the bundle. When the check should end by itself, waits for its thread to end first
-    // (the window's threads, the checker's among them, are up once it has opened; the thread is
-    // nameless, since Linux keeps no name as long as its own); gives up without closing when it
-    // does not, since closing would wait for it for ever.
+    // unloads the bundle. When the check should end by itself, first waits until a thread has
+    // ended since the window opened: the checker's, which Linux leaves nameless (its name is too
+    // long), hence the counting. Gives up without closing when none ends: the close would wait for
+    // the check for ever.
     template <typename WhileOpen>
     void openAndClose (const std::string& what, WhileOpen whileOpen, bool checkShouldEnd = false)
     {
@@ -174,9 +174,6 @@ protected:
         EXPECT_FALSE (isLoaded (Vst3Module::binaryPath())) << "the bundle is unloaded";
     }
 };
-
-const std::string kLoopingValueFile =
-    R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><VALUE name="lastSeenUrl"><a><?p?>t</a></VALUE></PROPERTIES>)";
 } // namespace
 
 TEST_F (BundleUpdatePath, ClosingDuringANameLookUpThenUnloadingTheBundle)
@@ -199,7 +196,7 @@ TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)
 {
     struct Case { const char* name; std::string bytes; };
     const Case cases[] = {
-        { "settings file: looping value",           kLoopingValueFile },
+        { "settings file: looping value",           R"(<PROPERTIES><VALUE name="x"><a><?p?>t</a></VALUE></PROPERTIES>)" },
         { "settings file: deep nesting",            "<PROPERTIES><VALUE name=\"x\">" + repeated ("<a>", 100'000) + "</VALUE></PROPERTIES>" },
         { "settings file: bytes that are no UTF-8", "<PROPERTIES><VALUE name=\"x\" val=\"\xff\xfe\"/></PROPERTIES>" },
     };

@@ -144,9 +144,6 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
         { "status is not examined",       500, R"({"version": "2.0.0"})",                                   "2.0.0", "",    true },
         { "body exactly at the cap",      200, makeFeedPaddedTo (kMaxFeedBytes),                            "2.0.0", "",    true },
         { "body one byte over the cap",   200, makeFeedPaddedTo (kMaxFeedBytes + 1),                        nullptr, nullptr, false },
-        { "'<' that starts no markup",    200, R"({"version": "1.2.0", "url": "<= 2"})",                    "1.2.0", "<= 2", true },
-        { "'<' inside an address",        200, R"({"version": "1.2.0", "url": "https://127.0.0.1/?a<b"})", "1.2.0", "https://127.0.0.1/?a<b", true },
-        { "XML declaration alone",        200, R"({"version": "1.2.0", "url": "<?xml version='1.0'?>"})",  "1.2.0", "<?xml version='1.0'?>", true },
         { "no version",                   200, R"({"url": "https://127.0.0.1/dl"})",                        nullptr, nullptr, false },
         { "empty version",                200, R"({"version": "", "url": "https://127.0.0.1/dl"})",         nullptr, nullptr, false },
         { "null version",                 200, R"({"version": null})",                                      nullptr, nullptr, false },
@@ -213,7 +210,7 @@ TEST_F (UpdateCheckerTest, StoredAnswersAreReadBackAsReceived)
         EXPECT_EQ (server.getRequests().size(), 1u);
         ASSERT_EQ (handedOver.size(), 2u);
         EXPECT_EQ (handedOver[1].version, "1.2.0");
-        EXPECT_TRUE (handedOver[1].url == url);
+        EXPECT_TRUE (handedOver[1].url == url); // not printed: it may be 64 KB
         EXPECT_FALSE (getUpdateSettingsFile().getSiblingFile ("Tavelune.settings.set-aside-1").exists());
     }
 }

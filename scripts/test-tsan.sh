@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The tests labelled "concurrency" built with ThreadSanitizer (JUCE included), in build/tsan: a
-# host's threads around the processor, the editor and the bundle, and the update checker's thread.
+# host's threads around the processor, the editor and the bundle, and the update checker's thread,
+# in the test program and through the bundle.
 # The first report stops its program and fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Only the programs of the labelled tests, and what they need.
-BUILD_DIR=build/tsan TARGETS="concurrency-tests update-checker-tests" \
+BUILD_DIR=build/tsan TARGETS="concurrency-tests update-checker-tests update-bundle-tests" \
   bash scripts/build.sh Debug -DTAVELUNE_SANITIZER=thread -DTAVELUNE_BUILD_BENCHMARKS=OFF
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

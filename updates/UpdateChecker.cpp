@@ -1,6 +1,7 @@
 #include "updates/UpdateChecker.h"
 
 #include "updates/MakerWebServer.h"
+#include "updates/StorableFeedText.h"
 #include "updates/UpdateSettingsOptions.h"
 
 #include <limits>
@@ -16,12 +17,9 @@ const char* const kCurrentVersion = "1.0.0";
 
 constexpr juce::int64 kRecheckIntervalMs = 86'400'000; // 24 hours
 const char* const kThreadName = "Tavelune update check";
-constexpr int kStopTimeoutMs = 3000;
-constexpr int kConnectionTimeoutMs = 5000;
-constexpr int kMaxRedirects = 3;
 
 // The feed is a few dozen bytes; an answer beyond this is not a feed and is not read any further.
-constexpr int kMaxFeedBytes = 64 * 1024;
+constexpr size_t kMaxFeedBytes = 64 * 1024;
 
 // The feed is an object of texts. JUCE's JSON reader goes one call deeper for every level of
 // nesting, so a body nested deep enough would overflow the checker thread's stack; a body nested
@@ -80,18 +78,20 @@ int readVersionPart (const juce::String& part)
 
 UpdateChecker::UpdateChecker()
     : juce::Thread (kThreadName),
+      properties (makeUpdateSettingsOptions()),
       serverAddress (kServerAddress),
       currentTime (&juce::Time::currentTimeMillis)
 {
-    properties.setStorageParameters (makeUpdateSettingsOptions());
 }
 
 UpdateChecker::~UpdateChecker()
 {
-    // Curl would notice the stop request only at its own time-out, later than stopThread waits.
+    // The fetch ends at once when cancelled, and nothing else in run waits for anything, so the
+    // wait is short. It has no time-out: a thread killed inside libcurl or the C library would
+    // leave their locks held, and code of this object running on after it is gone.
     signalThreadShouldExit();
-    cancelRequest();
-    stopThread (kStopTimeoutMs);
+    feedRequest.cancel();
+    waitForThreadToExit (-1);
     cancelPendingUpdate();
 }
 
@@ -119,28 +119,17 @@ void UpdateChecker::checkForUpdatesIfDue()
 
 void UpdateChecker::run()
 {
-    juce::WebInputStream stream (juce::URL (serverAddress + kVersionFeedPath), false);
-    stream.withConnectionTimeout (kConnectionTimeoutMs)
-          .withNumRedirectsToFollow (kMaxRedirects);
+    const auto body = feedRequest.fetch (serverAddress + kVersionFeedPath, kMaxFeedBytes);
 
-    if (! setActiveRequest (&stream))
+    if (! body.has_value() || threadShouldExit() || nestsDeeperThan (*body, kMaxFeedNesting))
         return;
 
-    const juce::ScopeGuard forgetRequest { [this] { setActiveRequest (nullptr); } };
-
-    if (! openFeed (stream) || threadShouldExit())
-        return;
-
-    const auto body = readFeedBody (stream);
-
-    if (threadShouldExit() || nestsDeeperThan (body, kMaxFeedNesting))
-        return;
-
-    const auto feed = juce::JSON::parse (body);
+    const auto feed = juce::JSON::parse (*body);
     const auto version = feed.getProperty ("version", {}).toString();
     const auto url = feed.getProperty ("url", {}).toString();
 
-    if (version.isEmpty())
+    // A text the settings file could not keep as received is no answer at all.
+    if (version.isEmpty() || ! isStorableFeedText (version) || ! isStorableFeedText (url))
         return;
 
     if (auto* settings = getUserSettings())
@@ -153,48 +142,6 @@ void UpdateChecker::run()
 
     if (isNewerVersion (version, kCurrentVersion))
         publishResult (version, url);
-}
-
-// Makes the fetch in progress reachable for cancelRequest, or forgets it (nullptr). Refuses when a
-// stop came first, since that stop could not cancel the request any more.
-bool UpdateChecker::setActiveRequest (juce::WebInputStream* request)
-{
-    const juce::ScopedLock lock (requestLock);
-
-    if (request != nullptr && threadShouldExit())
-        return false;
-
-    activeRequest = request;
-    return true;
-}
-
-void UpdateChecker::cancelRequest()
-{
-    const juce::ScopedLock lock (requestLock);
-
-    if (activeRequest != nullptr)
-        activeRequest->cancel();
-}
-
-// The checks juce::URL::createInputStream makes before it hands out a stream. isError reads what
-// cancel writes, hence the lock.
-bool UpdateChecker::openFeed (juce::WebInputStream& stream)
-{
-    const bool connected = stream.connect (nullptr);
-
-    const juce::ScopedLock lock (requestLock);
-    return connected && ! stream.isError();
-}
-
-// The whole answer as text; an answer longer than kMaxFeedBytes gives empty text.
-juce::String UpdateChecker::readFeedBody (juce::InputStream& stream)
-{
-    juce::MemoryOutputStream body;
-
-    if (body.writeFromInputStream (stream, kMaxFeedBytes + 1) > kMaxFeedBytes)
-        return {};
-
-    return body.toString();
 }
 
 bool UpdateChecker::isNewerVersion (const juce::String& candidate, const juce::String& installed)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "updates/FeedRequest.h"
+#include "updates/UpdateSettingsFiles.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -33,20 +35,13 @@ private:
     void publishResult (const juce::String& version, const juce::String& url);
     juce::PropertiesFile* getUserSettings();
 
-    bool setActiveRequest (juce::WebInputStream* request);
-    void cancelRequest();
-    bool openFeed (juce::WebInputStream& stream);
-    static juce::String readFeedBody (juce::InputStream& stream);
-
-    juce::ApplicationProperties properties;
+    UpdateSettingsFiles properties;
     juce::CriticalSection resultLock;
     juce::String latestVersion;
     juce::String latestUrl;
 
-    // The fetch in progress, so that the destructor can cancel it: curl would otherwise notice a
-    // stop request only at its own time-out, after the destructor has given up waiting.
-    juce::CriticalSection requestLock;
-    juce::WebInputStream* activeRequest = nullptr;
+    // The fetch, which the destructor cuts short wherever the network holds it.
+    FeedRequest feedRequest;
 
     // Where the feed and the product page live, and the clock; tests point them elsewhere.
     friend struct UpdateCheckerTestAccess;

@@ -1,121 +1,167 @@
 #include "updates/FeedServer.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
 
 namespace
 {
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kPollIntervalMs = 10;
+constexpr auto kStartTimeout = std::chrono::seconds (10);
 
-juce::File getCertificateFolder()
+std::string getCertificateFolder()
 {
     const char* folder = std::getenv ("TAVELUNE_TEST_CERTS");
-    return folder != nullptr ? juce::File (folder) : juce::File();
+    return folder != nullptr ? folder : "";
 }
 
-// Polls until the condition holds; false once the time-out has passed.
-template <typename Condition>
-bool waitUntil (Condition condition, int timeoutMs)
+std::string readFile (const std::string& path)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    std::ifstream in (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
 
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::Thread::sleep (kPollIntervalMs);
-    }
-
-    return true;
+bool hasEnded (pid_t process)
+{
+    int status = 0;
+    return ::waitpid (process, &status, WNOHANG) != 0;
 }
 } // namespace
 
 FeedServer::FeedServer (const Answer& answer)
-    // Inside the test program's own temporary home, so that no other process picks the same name.
-    : folder (juce::File ("~").getNonexistentChildFile ("feed-server", {}, false))
+    : scheme (answer.plain ? "http" : "https")
 {
     const auto certificates = getCertificateFolder();
 
-    if (! certificates.isDirectory())
+    if (! answer.plain && certificates.empty())
     {
         ADD_FAILURE() << "No test certificates: run this program through ctest, which starts it "
                          "with tests/updates/with-test-trust.sh";
         return;
     }
 
-    folder.createDirectory();
-    const auto name = answer.certificate == Certificate::trusted ? "server" : "untrusted";
-    const auto bodyFile = folder.getChildFile ("body");
-    bodyFile.replaceWithText (answer.body, false, false, nullptr);
+    // Inside the test program's own temporary home, so that nothing of it outlives the program.
+    std::string folderTemplate = std::string (std::getenv ("HOME")) + "/feed-server-XXXXXX";
 
-    juce::StringArray arguments { "python3", TAVELUNE_SOURCE_DIR "/tests/updates/feed_server.py",
-                                  "--cert", certificates.getChildFile (name + juce::String (".pem")).getFullPathName(),
-                                  "--key", certificates.getChildFile (name + juce::String (".key")).getFullPathName(),
-                                  "--ready-file", folder.getChildFile ("ready").getFullPathName(),
-                                  "--log", folder.getChildFile ("requests").getFullPathName(),
-                                  "--status", juce::String (answer.status),
-                                  "--body-file", bodyFile.getFullPathName(),
-                                  "--redirects", juce::String (answer.redirects) };
-
-    if (answer.stall.isNotEmpty())
-        arguments.addArray ({ "--stall", answer.stall });
-
-    if (! process.start (arguments, 0))
+    if (::mkdtemp (folderTemplate.data()) == nullptr)
     {
+        ADD_FAILURE() << "Could not make a folder for the feed server";
+        return;
+    }
+
+    folder = folderTemplate;
+    const auto bodyFile = folder + "/body", readyFile = folder + "/ready";
+    std::ofstream (bodyFile, std::ios::binary) << answer.body;
+
+    std::vector<std::string> arguments { "python3", TAVELUNE_SOURCE_DIR "/tests/updates/feed_server.py",
+                                         "--ready-file", readyFile,
+                                         "--log", folder + "/requests",
+                                         "--status", std::to_string (answer.status),
+                                         "--body-file", bodyFile,
+                                         "--redirects", std::to_string (answer.redirects),
+                                         "--port", std::to_string (answer.port) };
+
+    if (answer.plain)
+    {
+        arguments.push_back ("--plain");
+    }
+    else
+    {
+        const std::string name = answer.certificate == Certificate::trusted ? "server" : "untrusted";
+        arguments.insert (arguments.end(), { "--cert", certificates + "/" + name + ".pem",
+                                             "--key", certificates + "/" + name + ".key" });
+    }
+
+    if (! answer.stall.empty())
+        arguments.insert (arguments.end(), { "--stall", answer.stall });
+
+    if (! answer.redirectBase.empty())
+        arguments.insert (arguments.end(), { "--redirect-base", answer.redirectBase });
+
+    std::vector<char*> argv;
+
+    for (auto& argument : arguments)
+        argv.push_back (argument.data());
+
+    argv.push_back (nullptr);
+
+    if (::posix_spawnp (&process, "python3", nullptr, nullptr, argv.data(), environ) != 0)
+    {
+        process = -1;
         ADD_FAILURE() << "Could not start the feed server";
         return;
     }
 
-    const auto ready = folder.getChildFile ("ready");
+    const auto ready = [&] { return std::filesystem::exists (readyFile); };
 
-    if (! waitUntil ([&] { return ready.existsAsFile() || ! process.isRunning(); }, kStartTimeoutMs)
-        || ! ready.existsAsFile())
+    if (! waitUntil ([&] { return ready() || hasEnded (process); }, kStartTimeout) || ! ready())
     {
         ADD_FAILURE() << "The feed server did not come up";
         return;
     }
 
-    port = ready.loadFileAsString().getIntValue();
+    port = std::stoi (readFile (readyFile));
 }
 
 FeedServer::~FeedServer()
 {
-    if (process.isRunning())
+    if (process > 0)
     {
-        process.kill();
-        process.waitForProcessToFinish (kStartTimeoutMs);
+        ::kill (process, SIGKILL);
+        ::waitpid (process, nullptr, 0);
     }
 
-    folder.deleteRecursively();
+    if (! folder.empty())
+        std::filesystem::remove_all (folder);
 }
 
-juce::String FeedServer::getAddress() const
+std::string FeedServer::getAddress() const
 {
-    return port > 0 ? "https://127.0.0.1:" + juce::String (port) : juce::String();
+    return port > 0 ? scheme + "://127.0.0.1:" + std::to_string (port) : std::string();
 }
 
-juce::StringArray FeedServer::getRequests() const
+std::vector<std::string> FeedServer::getRequests() const
 {
-    juce::StringArray lines;
-    folder.getChildFile ("requests").readLines (lines);
-    lines.removeEmptyStrings();
+    std::vector<std::string> lines;
+    std::ifstream log (folder + "/requests");
+
+    for (std::string line; std::getline (log, line);)
+        if (! line.empty())
+            lines.push_back (line);
+
     return lines;
 }
 
-bool FeedServer::waitForRequests (int count) const
+bool FeedServer::waitForRequests (size_t count) const
 {
-    return waitUntil ([&] { return getRequests().size() >= count; }, kStartTimeoutMs);
+    return waitUntil ([&] { return getRequests().size() >= count; }, kStartTimeout);
 }
 
-juce::String makeAddressWithoutServer()
+std::string makeAddressWithoutServer()
 {
     // Take a free port from the system, then close it again.
-    juce::StreamingSocket socket;
-    socket.createListener (0, "127.0.0.1");
-    const auto port = socket.getBoundPort();
-    socket.close();
-    return "https://127.0.0.1:" + juce::String (port);
+    const auto listener = ::socket (AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    socklen_t length = sizeof (address);
+
+    ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+    ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length);
+    ::close (listener);
+    return "https://127.0.0.1:" + std::to_string (ntohs (address.sin_port));
 }

@@ -1,52 +1,12 @@
-// The update checker against a real HTTPS server on 127.0.0.1 (feed_server.py), with its settings
-// file in the test program's temporary home folder.
-#include "updates/UpdateChecker.h"
-
-#include "support/MessageLoop.h"
-#include "support/UpdateSettingsFile.h"
-#include "updates/FeedServer.h"
-
-#include <gtest/gtest.h>
-
-#include <iostream>
-#include <optional>
-
-struct UpdateCheckerTestAccess
-{
-    static void useServer (UpdateChecker& checker, const juce::String& address) { checker.serverAddress = address; }
-    static void useClock (UpdateChecker& checker, juce::int64 now) { checker.currentTime = [now] { return now; }; }
-};
+// What the checker fetches, stores and hands over, and when.
+#include "updates/UpdateCheckerFixture.h"
 
 namespace
 {
-constexpr juce::int64 kNow = 1'760'000'000'000; // the checkers' clock, unless a test says otherwise
-constexpr juce::int64 kDayMs = 86'400'000;
-constexpr juce::int64 kHourMs = 3'600'000;
-constexpr int kFetchTimeoutMs = 20'000;
-constexpr int kStopTimeoutMs = 3000;
-constexpr int kMaxFeedBytes = 64 * 1024;
+constexpr size_t kMaxFeedBytes = 64 * 1024;
 
 const char* const kFeedRequest = "GET /updates/tavelune.json";
-const juce::StringArray kRequestsAlongThreeRedirects { kFeedRequest, "GET /hop/1", "GET /hop/2", "GET /hop/3" };
-
-juce::String getProductPage (const juce::String& address)
-{
-    return address + "/plugins/tavelune";
-}
-
-juce::StringPairArray makeSettings (std::optional<juce::String> lastUpdateCheck,
-                                    const juce::String& version,
-                                    const juce::String& url)
-{
-    juce::StringPairArray settings;
-
-    if (lastUpdateCheck.has_value())
-        settings.set ("lastUpdateCheck", *lastUpdateCheck);
-
-    settings.set ("lastSeenVersion", version);
-    settings.set ("lastSeenUrl", url);
-    return settings;
-}
+const std::vector<std::string> kRequestsAlongThreeRedirects { kFeedRequest, "GET /hop/1", "GET /hop/2", "GET /hop/3" };
 
 // A feed naming version 1.2.0 with an ignored key holding arrays nested so that the whole feed nests
 // the given number of levels deep.
@@ -58,64 +18,17 @@ juce::String makeFeedNestedTo (int levels)
 
 const juce::String kBracketsInText = juce::String::repeatedString ("[{", 40);
 
-// A feed of exactly the given size in bytes that names version 2.0.0.
-juce::String makeFeedOfSize (int bytes)
+// A feed naming version 2.0.0, followed by blanks up to the given size in bytes: the feed is whole
+// and valid whether or not the blanks are read.
+juce::String makeFeedPaddedTo (size_t bytes)
 {
-    const juce::String start = R"({"version": "2.0.0", "padding": ")", end = R"("})";
-    return start + juce::String::repeatedString ("x", bytes - start.length() - end.length()) + end;
+    const juce::String feed = R"({"version": "2.0.0"})";
+    return feed + juce::String::repeatedString (" ", (int) bytes - feed.length());
 }
 
-class UpdateCheckerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override    { prepareUpdateSettings(); }
-    void TearDown() override { prepareUpdateSettings(); }
-
-    // Records every hand-over and checks where and when it comes.
-    void watch (UpdateChecker& checker)
-    {
-        checker.onUpdateAvailable = [this] (UpdateChecker::Result result)
-        {
-            EXPECT_FALSE (insideCheck) << "handed over from inside checkForUpdatesIfDue";
-            EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-            handedOver.push_back (result);
-        };
-    }
-
-    std::unique_ptr<UpdateChecker> makeChecker (const juce::String& address, juce::int64 now = kNow)
-    {
-        auto checker = std::make_unique<UpdateChecker>();
-        UpdateCheckerTestAccess::useServer (*checker, address);
-        UpdateCheckerTestAccess::useClock (*checker, now);
-        watch (*checker);
-        return checker;
-    }
-
-    void check (UpdateChecker& checker)
-    {
-        insideCheck = true;
-        checker.checkForUpdatesIfDue();
-        insideCheck = false;
-    }
-
-    // One opening of the editor: the check, the fetch it may start, then what reaches the message thread.
-    void checkAndSettle (UpdateChecker& checker)
-    {
-        check (checker);
-        ASSERT_TRUE (checker.waitForThreadToExit (kFetchTimeoutMs));
-        dispatchPendingMessages();
-    }
-
-    void expectHandedOver (const juce::String& version, const juce::String& url)
-    {
-        ASSERT_EQ (handedOver.size(), 1u);
-        EXPECT_EQ (handedOver[0].version, version);
-        EXPECT_EQ (handedOver[0].url, url);
-    }
-
-    std::vector<UpdateChecker::Result> handedOver;
-    bool insideCheck = false;
-};
+// A feed whose address is as long as the body cap allows and made of the character that XML
+// escapes at the greatest length, so its settings file is as large as the checker ever writes one.
+const juce::String kLongestStoredAddress = "https://127.0.0.1/" + juce::String::repeatedString ("'", (int) kMaxFeedBytes - 128);
 } // namespace
 
 TEST_F (UpdateCheckerTest, FetchesWhenTheLastAnswerIsADayOldOrItsTimeUnreadable)
@@ -144,9 +57,9 @@ TEST_F (UpdateCheckerTest, FetchesWhenTheLastAnswerIsADayOldOrItsTimeUnreadable)
         prepareUpdateSettings (makeSettings (c.lastUpdateCheck, "1.2.0", "https://127.0.0.1/remembered"));
         const auto requestsBefore = server.getRequests().size();
 
-        checkAndSettle (*makeChecker (server.getAddress()));
+        openAndClose (makeChecker (server.getAddress()));
 
-        EXPECT_EQ (server.getRequests().size() - requestsBefore, c.fetches ? 1 : 0);
+        EXPECT_EQ (server.getRequests().size() - requestsBefore, c.fetches ? 1u : 0u);
 
         if (c.fetches)
             expectHandedOver ("1.3.0", "https://127.0.0.1/fetched");
@@ -175,7 +88,7 @@ TEST_F (UpdateCheckerTest, RememberedAnswerIsHandedOverWithoutNetwork)
         handedOver.clear();
         prepareUpdateSettings (makeSettings (juce::String (kNow - kHourMs), c.version, c.url));
 
-        checkAndSettle (*makeChecker (server.getAddress()));
+        openAndClose (makeChecker (server.getAddress()));
 
         if (c.handedOver)
             expectHandedOver (c.version, c.handedUrl != nullptr ? c.handedUrl : getProductPage (server.getAddress()));
@@ -183,17 +96,17 @@ TEST_F (UpdateCheckerTest, RememberedAnswerIsHandedOverWithoutNetwork)
             EXPECT_TRUE (handedOver.empty());
     }
 
-    EXPECT_TRUE (server.getRequests().isEmpty());
+    EXPECT_TRUE (server.getRequests().empty());
 }
 
 TEST_F (UpdateCheckerTest, ProductPageIsOnTheBuildTimeHost)
 {
     // As built, with the real clock: the answer is an hour old, so nothing goes onto the network.
     prepareUpdateSettings (makeSettings (juce::String (juce::Time::currentTimeMillis() - kHourMs), "1.2.0", ""));
-    UpdateChecker checker;
-    watch (checker);
+    auto checker = std::make_unique<UpdateChecker>();
+    watch (*checker);
 
-    checkAndSettle (checker);
+    openAndClose (std::move (checker));
 
     expectHandedOver ("1.2.0", "https://" TAVELUNE_WEB_HOST "/plugins/tavelune");
 }
@@ -202,13 +115,11 @@ TEST_F (UpdateCheckerTest, HandOverComesLaterAndNotAfterTheCheckerIsGone)
 {
     prepareUpdateSettings (makeSettings (juce::String (kNow - kHourMs), "1.2.0", ""));
 
-    {
-        auto checker = makeChecker (makeAddressWithoutServer());
-        check (*checker);
-        EXPECT_TRUE (handedOver.empty());
-    }
+    auto checker = makeChecker (makeAddressWithoutServer());
+    check (*checker);
+    EXPECT_TRUE (handedOver.empty());
 
-    dispatchPendingMessages();
+    close (checker);
     EXPECT_TRUE (handedOver.empty());
 }
 
@@ -231,8 +142,8 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
         { "blanks around the version",    200, R"({"version": " 1.1 ", "url": "https://127.0.0.1/dl"})",   " 1.1 ", "https://127.0.0.1/dl", true },
         { "other keys are ignored",       200, R"({"name": "x", "version": "1.2.0", "url": "u", "n": 1})", "1.2.0", "u",   true },
         { "status is not examined",       500, R"({"version": "2.0.0"})",                                   "2.0.0", "",    true },
-        { "body exactly at the cap",      200, makeFeedOfSize (kMaxFeedBytes),                              "2.0.0", "",    true },
-        { "body one byte over the cap",   200, makeFeedOfSize (kMaxFeedBytes + 1),                          nullptr, nullptr, false },
+        { "body exactly at the cap",      200, makeFeedPaddedTo (kMaxFeedBytes),                            "2.0.0", "",    true },
+        { "body one byte over the cap",   200, makeFeedPaddedTo (kMaxFeedBytes + 1),                        nullptr, nullptr, false },
         { "no version",                   200, R"({"url": "https://127.0.0.1/dl"})",                        nullptr, nullptr, false },
         { "empty version",                200, R"({"version": "", "url": "https://127.0.0.1/dl"})",         nullptr, nullptr, false },
         { "null version",                 200, R"({"version": null})",                                      nullptr, nullptr, false },
@@ -253,11 +164,11 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
         SCOPED_TRACE (c.name);
         handedOver.clear();
         prepareUpdateSettings();
-        FeedServer server ({ c.status, c.body });
+        FeedServer server ({ c.status, c.body.toStdString() });
 
-        checkAndSettle (*makeChecker (server.getAddress()));
+        openAndClose (makeChecker (server.getAddress()));
 
-        EXPECT_EQ (server.getRequests(), juce::StringArray (kFeedRequest));
+        EXPECT_EQ (server.getRequests(), std::vector<std::string> { kFeedRequest });
         const auto stored = readUpdateSettings();
 
         if (c.storedVersion != nullptr)
@@ -280,11 +191,35 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
     }
 }
 
+// Texts that begin with '<' but are no markup, and the largest settings file the checker writes,
+// come back from the file the next time as the feed gave them.
+TEST_F (UpdateCheckerTest, StoredAnswersAreReadBackAsReceived)
+{
+    const juce::String urls[] = { "<= 2", "<?xml version='1.0'?>", "https://127.0.0.1/?a<b&c>d'e", kLongestStoredAddress };
+
+    for (const auto& url : urls)
+    {
+        SCOPED_TRACE (url.substring (0, 40));
+        handedOver.clear();
+        prepareUpdateSettings();
+        FeedServer server ({ 200, (R"({"version": "1.2.0", "url": ")" + url + R"("})").toStdString() });
+
+        openAndClose (makeChecker (server.getAddress(), kNow));
+        openAndClose (makeChecker (server.getAddress(), kNow + kHourMs));
+
+        EXPECT_EQ (server.getRequests().size(), 1u);
+        ASSERT_EQ (handedOver.size(), 2u);
+        EXPECT_EQ (handedOver[1].version, "1.2.0");
+        EXPECT_TRUE (handedOver[1].url == url); // not printed: it may be 64 KB
+        EXPECT_FALSE (getUpdateSettingsFile().getSiblingFile ("Tavelune.settings.set-aside-1").exists());
+    }
+}
+
 TEST_F (UpdateCheckerTest, AnAnswerNamingAVersionIsRememberedForADay)
 {
     FeedServer server ({ 200, R"({"version": "1.0.0", "url": ""})" });
 
-    struct Opening { const char* name; juce::int64 now; int requestsAfter; };
+    struct Opening { const char* name; juce::int64 now; size_t requestsAfter; };
     const Opening openings[] = {
         { "first opening fetches",             kNow,                  1 },
         { "a second later: remembered",        kNow + 1000,           1 },
@@ -295,7 +230,7 @@ TEST_F (UpdateCheckerTest, AnAnswerNamingAVersionIsRememberedForADay)
     for (const auto& o : openings)
     {
         SCOPED_TRACE (o.name);
-        checkAndSettle (*makeChecker (server.getAddress(), o.now));
+        openAndClose (makeChecker (server.getAddress(), o.now));
         EXPECT_EQ (server.getRequests().size(), o.requestsAfter);
     }
 
@@ -309,7 +244,7 @@ TEST_F (UpdateCheckerTest, FollowsThreeRedirectsButNotFour)
 
     {
         FeedServer server ({ 200, feed, 3 });
-        checkAndSettle (*makeChecker (server.getAddress()));
+        openAndClose (makeChecker (server.getAddress()));
 
         EXPECT_EQ (server.getRequests(), kRequestsAlongThreeRedirects);
         EXPECT_EQ (readUpdateSettings()["lastSeenVersion"], "1.2.0");
@@ -321,7 +256,7 @@ TEST_F (UpdateCheckerTest, FollowsThreeRedirectsButNotFour)
 
     {
         FeedServer server ({ 200, feed, 4 });
-        checkAndSettle (*makeChecker (server.getAddress()));
+        openAndClose (makeChecker (server.getAddress()));
 
         EXPECT_EQ (server.getRequests(), kRequestsAlongThreeRedirects);
         EXPECT_EQ (readUpdateSettings().size(), 0);
@@ -329,64 +264,53 @@ TEST_F (UpdateCheckerTest, FollowsThreeRedirectsButNotFour)
     }
 }
 
-TEST_F (UpdateCheckerTest, NoConnectionStoresNothing)
+// The request and every redirect go over https only; a plain-HTTP server would log what reached it.
+TEST_F (UpdateCheckerTest, NeverSpeaksPlainHttp)
 {
+    const auto feed = R"({"version": "1.2.0"})";
+
     {
-        SCOPED_TRACE ("nothing listening");
-        checkAndSettle (*makeChecker (makeAddressWithoutServer()));
+        SCOPED_TRACE ("feed address over http");
+        FeedServer plain ({ 200, feed, 0, {}, FeedServer::Certificate::trusted, true });
+        openAndClose (makeChecker (plain.getAddress()));
+        EXPECT_TRUE (plain.getRequests().empty());
     }
 
     {
-        SCOPED_TRACE ("certificate not trusted");
-        FeedServer server ({ 200, R"({"version": "1.2.0"})", 0, {}, FeedServer::Certificate::untrusted });
-        checkAndSettle (*makeChecker (server.getAddress()));
-        EXPECT_TRUE (server.getRequests().isEmpty());
+        SCOPED_TRACE ("redirect to http");
+        FeedServer plain ({ 200, feed, 0, {}, FeedServer::Certificate::trusted, true });
+        FeedServer server ({ 200, feed, 1, {}, FeedServer::Certificate::trusted, false, plain.getAddress() });
+        openAndClose (makeChecker (server.getAddress()));
+        EXPECT_EQ (server.getRequests(), std::vector<std::string> { kFeedRequest });
+        EXPECT_TRUE (plain.getRequests().empty());
     }
 
     EXPECT_FALSE (getUpdateSettingsFile().exists());
     EXPECT_TRUE (handedOver.empty());
 }
 
-// Closing the editor while the server holds the fetch: the checker cancels the request, so its
-// thread ends long before the stop time-out (after which JUCE would kill it).
-TEST_F (UpdateCheckerTest, ClosingDuringAStalledFetchReturnsPromptly)
+TEST_F (UpdateCheckerTest, NoConnectionStoresNothing)
 {
-    struct Case { const char* name; const char* stall; bool waitForServer; };
-    const Case cases[] = {
-        { "closed at once",                   "handshake", false },
-        { "server never starts TLS",          "handshake", true },
-        { "server never answers the request", "response",  true },
-        { "server stops in the middle",       "body",      true },
-    };
-
-    for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        FeedServer server ({ 200, makeFeedOfSize (4096), 0, c.stall });
-        auto checker = makeChecker (server.getAddress());
-        check (*checker);
-
-        if (c.waitForServer)
-        {
-            ASSERT_TRUE (server.waitForRequests (1));
-        }
-
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        checker.reset();
-        const auto closingMs = juce::Time::getMillisecondCounterHiRes() - start;
-        std::cout << "    closing (" << c.name << "): " << juce::String (closingMs, 1) << " ms" << std::endl;
-
-        EXPECT_LT (closingMs, kStopTimeoutMs);
-        dispatchPendingMessages();
-        EXPECT_TRUE (handedOver.empty());
-        EXPECT_FALSE (getUpdateSettingsFile().exists());
+        SCOPED_TRACE ("nothing listening");
+        openAndClose (makeChecker (makeAddressWithoutServer()));
     }
+
+    {
+        SCOPED_TRACE ("certificate not trusted");
+        FeedServer server ({ 200, R"({"version": "1.2.0"})", 0, {}, FeedServer::Certificate::untrusted });
+        openAndClose (makeChecker (server.getAddress()));
+        EXPECT_TRUE (server.getRequests().empty());
+    }
+
+    EXPECT_FALSE (getUpdateSettingsFile().exists());
+    EXPECT_TRUE (handedOver.empty());
 }
 
 TEST_F (UpdateCheckerTest, SettingsFileIsInTheApplicationDataFolder)
 {
     FeedServer server ({ 200, R"({"version": "1.2.0", "url": "https://127.0.0.1/dl"})" });
-    checkAndSettle (*makeChecker (server.getAddress()));
+    openAndClose (makeChecker (server.getAddress()));
 
     const juce::File home ("~");
     const auto file = home.getChildFile (".config/Quillmere Audio/Tavelune.settings");

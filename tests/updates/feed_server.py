@@ -4,6 +4,7 @@
 It serves one answer for the version feed, optionally behind a chain of redirects, or stalls at a
 chosen point. Every request it receives is appended to the log file as "METHOD PATH" (a connection
 whose handshake it stalls, as "CONNECT"). Once it listens, it writes its port to the ready file.
+With --plain it speaks plain HTTP, for showing that the checker never does.
 """
 import argparse
 import http.server
@@ -18,17 +19,22 @@ FEED_PATH = "/updates/tavelune.json"
 
 def parse_arguments():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--plain", action="store_true", help="plain HTTP, no TLS")
+    parser.add_argument("--port", type=int, default=0, help="the port to listen on; 0 for any free one")
     parser.add_argument("--ready-file", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--status", type=int, default=200)
     parser.add_argument("--body-file")
     parser.add_argument("--redirects", type=int, default=0,
                         help="redirects before the answer: feed -> /hop/1 -> ... -> /hop/N")
-    parser.add_argument("--stall", choices=["handshake", "response", "body"],
-                        help="handshake: accept and never start TLS; response: read the request "
-                             "and never answer; body: send the headers and half the body, then stop")
+    parser.add_argument("--redirect-base",
+                        help="where redirects point, such as http://127.0.0.1:PORT; this server unless given")
+    parser.add_argument("--stall", choices=["connect", "handshake", "response", "body"],
+                        help="connect: never complete a connection; handshake: accept and never start "
+                             "TLS; response: read the request and never answer; body: send the headers "
+                             "and half the body, then stop")
     return parser.parse_args()
 
 
@@ -80,8 +86,8 @@ def make_handler(options, body):
             self.record()
             target = self.redirect_target()
             if target is not None:
-                port = self.server.server_address[1]
-                self.send(302, b"", [("Location", f"https://127.0.0.1:{port}{target}")])
+                base = options.redirect_base or f"https://127.0.0.1:{self.server.server_address[1]}"
+                self.send(302, b"", [("Location", base + target)])
                 return
             if self.path != self.answer_path():
                 self.send(404, b"<html><body>Not Found</body></html>", [("Content-Type", "text/html")])
@@ -100,8 +106,20 @@ def make_handler(options, body):
     return Handler
 
 
-def serve_stalled_handshakes(ready_file, log):
-    listener = socket.create_server(("127.0.0.1", 0))
+def serve_stalled_connects(options):
+    """The only place in the listener's queue is taken and never accepted, so the system drops
+    every further connection request unanswered and the client keeps waiting."""
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", options.port))
+    listener.listen(0)
+    filler = socket.create_connection(listener.getsockname())
+    announce_port(options.ready_file, listener.getsockname()[1])
+    stall_forever()
+
+
+def serve_stalled_handshakes(ready_file, log, port):
+    listener = socket.create_server(("127.0.0.1", port))
     announce_port(ready_file, listener.getsockname()[1])
     held = []
     while True:
@@ -126,8 +144,11 @@ def exit_with_parent():
 def main():
     options = parse_arguments()
     exit_with_parent()
+    if options.stall == "connect":
+        serve_stalled_connects(options)
+        return
     if options.stall == "handshake":
-        serve_stalled_handshakes(options.ready_file, options.log)
+        serve_stalled_handshakes(options.ready_file, options.log, options.port)
         return
 
     body = b""
@@ -135,11 +156,12 @@ def main():
         with open(options.body_file, "rb") as f:
             body = f.read()
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(options, body))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), make_handler(options, body))
     server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(options.cert, options.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if not options.plain:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(options.cert, options.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     announce_port(options.ready_file, server.server_address[1])
     server.serve_forever()
 

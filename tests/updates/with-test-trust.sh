@@ -1,17 +1,13 @@
 #!/bin/sh
-# Usage: with-test-trust.sh <libcurl's CA bundle> <program> [arguments...]
+# Usage: with-test-trust.sh <program> [arguments...]
 #
 # Runs a test program that talks HTTPS to servers on 127.0.0.1. Makes a throw-away certificate
 # authority with a certificate for 127.0.0.1 signed by it, plus a self-signed certificate nobody
-# trusts, then runs the program in a private mount namespace in which libcurl's CA bundle is
-# replaced by the test authority. The machine's trust store is never changed: the bind mount
-# exists for the program alone and goes away with it.
-# The program finds the certificates in $TAVELUNE_TEST_CERTS: ca.pem, server.pem, server.key,
-# untrusted.pem, untrusted.key.
+# trusts, and runs the program with $TAVELUNE_TEST_CERTS naming the folder that holds them: ca.pem,
+# server.pem, server.key, untrusted.pem, untrusted.key. The program trusts ca.pem in its own
+# process (tests/support/TestTrust.cpp); the machine's trust store is never changed, and nothing
+# here needs more than a temporary folder.
 set -eu
-
-bundle=$1
-shift
 
 certs=$(mktemp -d "${TMPDIR:-/tmp}/tavelune-test-certs-XXXXXX")
 trap 'rm -rf "$certs"' EXIT
@@ -35,14 +31,6 @@ make_key "$certs/untrusted.key"
 openssl req -x509 -new -key "$certs/untrusted.key" -out "$certs/untrusted.pem" -days 2 -subj "/CN=127.0.0.1" \
     -addext "subjectAltName=IP:127.0.0.1"
 
-# Root may make the namespace directly; anyone else needs a user namespace of their own for it.
-if [ "$(id -u)" -eq 0 ]; then
-    namespace="unshare --mount"
-else
-    namespace="unshare --mount --map-root-user"
-fi
-
 status=0
-TAVELUNE_TEST_CERTS=$certs $namespace sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' \
-    sh "$certs/ca.pem" "$bundle" "$@" || status=$?
+TAVELUNE_TEST_CERTS=$certs "$@" || status=$?
 exit $status

@@ -74,6 +74,21 @@ int readVersionPart (const juce::String& part)
                                             std::numeric_limits<int>::max(),
                                             part.getLargeIntValue());
 }
+
+// After run returns, and so after the destructor's wait may have ended, the thread still runs the
+// end of JUCE's thread wrapper, which is code of this module. The C library does not unload a
+// module while a thread-local destructor of it is still to run, and that runs only once the
+// thread has left the wrapper: so the host may unload the module at any time.
+struct ModuleKeptUntilThreadEnds
+{
+    ~ModuleKeptUntilThreadEnds() { asm volatile (""); }
+};
+
+void keepModuleUntilThreadEnds()
+{
+    static thread_local ModuleKeptUntilThreadEnds keeper;
+    asm volatile ("" : : "r" (&keeper));
+}
 } // namespace
 
 UpdateChecker::UpdateChecker()
@@ -119,6 +134,8 @@ void UpdateChecker::checkForUpdatesIfDue()
 
 void UpdateChecker::run()
 {
+    keepModuleUntilThreadEnds();
+
     const auto body = feedRequest.fetch (serverAddress + kVersionFeedPath, kMaxFeedBytes);
 
     if (! body.has_value() || threadShouldExit() || nestsDeeperThan (*body, kMaxFeedNesting))

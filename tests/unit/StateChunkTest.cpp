@@ -219,6 +219,7 @@ TEST_F (StateChunk, TextTheXmlReaderCannotTakeSafelyIsRefused)
         { "declaration not at the start",  blobWithText (R"( <?xml version="1.0"?><PARAMETERS><PARAM id="age" value="80"/></PARAMETERS>)"), false },
         { "entities within entities",      withNote (R"(<!DOCTYPE p [<!ENTITY a "aa"><!ENTITY b "&a;&a;">]>)", "&b;"), false },
         { "reference cut short",           blobWithText (R"(<PARAMETERS><PARAM id="age" value="80"/>&#x)"),     false },
+        { "reference cut short at the end",blobWithText (R"(<PARAMETERS><PARAM id="age" value="80"/><PARAM id="note" value="&#x41)"), false },
         { "reference beyond U+10FFFF",     withNote ("", "&#x110000;"),                                      false },
         { "reference to a surrogate",      withNote ("", "&#55296;"),                                        false },
         { "reference to nothing",          withNote ("", "&#x;"),                                            false },
@@ -226,6 +227,8 @@ TEST_F (StateChunk, TextTheXmlReaderCannotTakeSafelyIsRefused)
         { "characters beyond ASCII",       withNote ("", "gr\xc3\xb6\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x8e\xb5"),   true },
         { "references as JUCE writes them",withNote ("", "&amp;&lt;&#233;&#x1F3B5;&#X10FFFF;&#000000000065;"), true },
         { "a comment",                     withNote ("<!-- saved -->", "x"),                                 true },
+        { "an instruction before the root",withNote (R"(<?xml-stylesheet type="text/xsl" href="s.xsl"?>)", "x"), true },
+        { "an instruction in a comment",   blobWithText (R"(<?xml version="1.0"?><PARAMETERS><!-- <?p?>u --><PARAM id="age" value="80"/></PARAMETERS>)"), true },
     };
 
     for (const auto& c : cases)

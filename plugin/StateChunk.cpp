@@ -54,9 +54,10 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     // A value such as "nan" reads as a number that the parameters' snapping and limiting let
     // through unchanged, so a parameter would hold no number at all. It reads as 0 instead, like
-    // any other text that is no number.
+    // any other text that is no number. Children that name no parameter stay as they are.
     for (auto child : restored)
-        if (std::isnan ((double) child.getProperty ("value")))
+        if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
+            && std::isnan ((double) child.getProperty ("value")))
             child.setProperty ("value", 0.0, nullptr);
 
     // The value-tree state would give a parameter that the restored text lacks a fresh child and

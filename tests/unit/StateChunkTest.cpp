@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -55,6 +56,12 @@ protected:
     }
 
     void restore (const juce::MemoryBlock& blob) { processor.setStateInformation (blob.getData(), (int) blob.getSize()); }
+
+    std::string savedText()
+    {
+        const auto blob = save();
+        return { static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9 };
+    }
 };
 } // namespace
 
@@ -171,6 +178,23 @@ TEST_F (StateChunk, ValueThatIsNoNumberReadsAsZero)
         EXPECT_FLOAT_EQ (raw ("output"), 0.0f);
         EXPECT_FLOAT_EQ (processor.apvts.getParameter ("output")->getValue(), 0.8f);
     }
+
+    // Each child that names a parameter is read, a second one for the same parameter too.
+    restore (blobWithParams ("PARAMETERS", R"(<PARAM id="mix" value="40"/><PARAM id="mix" value="nan"/>)"));
+    EXPECT_FLOAT_EQ (raw ("mix"), 0.0f);
+}
+
+// Only children that name a parameter are read; every other child stays in the state as it was.
+TEST_F (StateChunk, ChildrenThatNameNoParameterAreKeptAsTheyWere)
+{
+    restore (blobWithParams ("PARAMETERS", R"(<PARAM id="bogus" value="nan"/><NOTE id="x" value="-nan" by="me"/>)"
+                                           R"(<PARAM id="age" value="nan"/>)"));
+
+    const auto text = savedText();
+    EXPECT_NE (text.find (R"(<PARAMETERS><PARAM id="bogus" value="nan"/><NOTE id="x" value="-nan" by="me"/>)"
+                          R"(<PARAM id="age" value="0.0"/>)"),
+               std::string::npos)
+        << text;
 }
 
 // Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;

@@ -10,9 +10,9 @@ HEADER = '<?xml version="1.0" encoding="UTF-8"?> '
 
 # The defaults, written exactly as a fresh processor saves them.
 DEFAULTS = [
-    ("age", "50.0"), ("hiss", "15.00000095367432"), ("hissAge", "0.0"), ("hissTone", "70.0"),
+    ("age", "50.0"), ("hiss", "15.0"), ("hissAge", "0.0"), ("hissTone", "70.0"),
     ("mix", "100.0"), ("noiseEnabled", "1.0"), ("noiseMode", "0.0"), ("output", "0.0"),
-    ("wowDepth", "35.0"), ("wowDrift", "0.0"), ("wowRate", "1.199999928474426"),
+    ("wowDepth", "35.0"), ("wowDrift", "0.0"), ("wowRate", "1.200000047683716"),
 ]
 
 CHANGED = [

@@ -4,11 +4,17 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
-constexpr const char* kIdOrder[] = { "age", "hiss", "hissAge", "hissTone", "mix", "noiseEnabled",
-                                     "noiseMode", "output", "wowDepth", "wowDrift", "wowRate" };
+// The children of a fresh state in the order of their IDs, each default on its step grid and
+// written as JUCE writes the float the engine reads (1.2f is 1.2000000476837158).
+constexpr std::pair<const char*, const char*> kFreshChildren[] = {
+    { "age", "50.0" }, { "hiss", "15.0" }, { "hissAge", "0.0" }, { "hissTone", "70.0" }, { "mix", "100.0" },
+    { "noiseEnabled", "1.0" }, { "noiseMode", "0.0" }, { "output", "0.0" }, { "wowDepth", "35.0" },
+    { "wowDrift", "0.0" }, { "wowRate", "1.200000047683716" },
+};
 
 // The text's bytes as given, valid UTF-8 or not.
 juce::MemoryBlock blobWithText (const std::string& text)
@@ -78,26 +84,12 @@ TEST_F (StateChunk, FreshBlobLayout)
     EXPECT_EQ (length, blob.getSize() - 9);
     EXPECT_EQ (bytes[blob.getSize() - 1], 0);
 
-    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), (size_t) length);
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>"));
-    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    juce::String expected ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>");
+    for (const auto& [id, value] : kFreshChildren)
+        expected << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
+    expected << "</PARAMETERS>";
 
-    const auto xml = juce::parseXML (text);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumAttributes(), 0);
-    ASSERT_EQ (xml->getNumChildElements(), 11);
-
-    int i = 0;
-    for (auto* child : xml->getChildIterator())
-    {
-        EXPECT_EQ (child->getTagName(), "PARAM");
-        EXPECT_EQ (child->getAttributeName (0), "id");
-        EXPECT_EQ (child->getAttributeName (1), "value");
-        EXPECT_EQ (child->getStringAttribute ("id"), kIdOrder[i++]);
-    }
-
-    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "wowRate")->getDoubleAttribute ("value"), raw ("wowRate"));
-    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", "output")->getDoubleAttribute ("value"), 0.0);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 (bytes + 8), (size_t) length), expected);
 }
 
 TEST_F (StateChunk, RoundTripIncludesChangesNotYetCopiedIntoTheTree)

@@ -76,4 +76,16 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     }
 
     apvts.replaceState (restored);
+
+    // The value-tree state leaves a parameter alone when the restored value is close to its raw
+    // value in the parameter's own units, so a switch the host left at 0.745 (reading "On") would
+    // stay there when a state holding 1 is restored. Every parameter reports the restored value.
+    for (auto* parameter : getParameters())
+    {
+        auto& ranged = static_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto restoredValue = ranged.convertTo0to1 (apvts.getRawParameterValue (ranged.getParameterID())->load());
+
+        if (! juce::exactlyEqual (ranged.getValue(), restoredValue))
+            ranged.setValueNotifyingHost (restoredValue);
+    }
 }

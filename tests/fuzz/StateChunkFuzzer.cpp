@@ -1,14 +1,14 @@
 // libFuzzer target: arbitrary bytes handed to setStateInformation as the host's state chunk.
 // libFuzzer itself watches for crashes and hangs; each input is also held to these properties:
 //  - a chunk that fails the checks leaves every parameter exactly as it was;
-//  - after a chunk that passes them, every parameter lies inside its range and on its step grid,
-//    and the state saves again as a chunk that passes them, naming every parameter.
+//  - after a chunk that passes them, every parameter lies inside its range and exactly on its step
+//    grid, reports exactly the normalised form of that value, and the state saves again as a chunk
+//    that passes them, naming every parameter.
 // A broken property aborts, so libFuzzer keeps the input as a crash.
 #include "common/SafeXmlText.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,6 @@ namespace
 {
 constexpr juce::uint32 kMagic = 0x21324356; // "VC2!"
 constexpr int kHeaderBytes = 8;
-constexpr float kGridTolerance = 1.0e-3f; // in steps
 constexpr long kMaxElements = 512; // as many as the processor reads
 
 void require (bool condition, const char* property)
@@ -141,14 +140,8 @@ Snapshot takeSnapshot (TaveluneAudioProcessor& processor)
 
 bool isInRangeAndOnGrid (const juce::NormalisableRange<float>& range, float value)
 {
-    if (! (value >= range.start && value <= range.end)) // NaN fails here too
-        return false;
-
-    if (range.interval <= 0.0f)
-        return true;
-
-    const auto steps = (value - range.start) / range.interval;
-    return std::abs (steps - std::round (steps)) < kGridTolerance;
+    return value >= range.start && value <= range.end // NaN fails here too
+           && juce::exactlyEqual (value, range.snapToLegalValue (value));
 }
 
 // One processor for the whole run (building one per input would slow the run more than tenfold),
@@ -213,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
         const auto raw = processor.apvts.getRawParameterValue (ranged.getParameterID())->load();
         require (isInRangeAndOnGrid (ranged.getNormalisableRange(), raw), "every parameter in its range, on its grid");
-        require (ranged.getValue() >= 0.0f && ranged.getValue() <= 1.0f, "every normalised value between 0 and 1");
+        require (juce::exactlyEqual (ranged.getValue(), ranged.convertTo0to1 (raw)), "every parameter reports the value it holds");
     }
 
     checkSavesAgain (processor);

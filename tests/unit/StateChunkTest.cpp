@@ -189,6 +189,52 @@ TEST_F (StateChunk, ChildrenThatNameNoParameterAreKeptAsTheyWere)
         << text;
 }
 
+// The value-tree state passes over a restored value close to the one the engine reads, which left a
+// switch that the host had set to 0.745 ("On") at 0.745 after restoring a state holding 1. After a
+// restore every parameter reports exactly the normalised form of its restored value, snapped.
+TEST_F (StateChunk, RestoredParametersReportExactlyTheRestoredValue)
+{
+    constexpr float kFresh = -1.0f; // no value written by the host before the restore
+
+    struct Case { const char* id; float hostValue; const char* restored; float expectedRaw; };
+    const Case cases[] = {
+        { "noiseEnabled", 0.745f,  "1",                 1.0f },
+        { "noiseEnabled", 0.3f,    "0",                 0.0f },
+        { "noiseMode",    0.6f,    "1",                 1.0f },
+        { "wowDepth",     0.3504f, "35.0000001",        35.0f },
+        { "hiss",         kFresh,  "15.00000095367432", 15.0f }, // a fresh state as earlier builds saved it
+        { "wowRate",      kFresh,  "1.199999928474426", 1.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        TaveluneAudioProcessor fresh;
+        auto* parameter = fresh.apvts.getParameter (c.id);
+
+        if (c.hostValue != kFresh)
+            parameter->setValueNotifyingHost (c.hostValue);
+
+        const auto blob = blobWithParams ("PARAMETERS", juce::String ("<PARAM id=\"") + c.id + "\" value=\"" + c.restored + "\"/>");
+        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (fresh.apvts.getRawParameterValue (c.id)->load(), c.expectedRaw) << c.id << " " << c.restored;
+        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (c.expectedRaw)) << c.id << " " << c.restored;
+    }
+
+    // Every parameter at once: a host sets each to a value between two steps, then restores what it saved.
+    juce::Random random (13);
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+
+    restore (save());
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        EXPECT_EQ (ranged.getValue(), ranged.convertTo0to1 (raw (ranged.getParameterID().toRawUTF8()))) << ranged.getParameterID();
+    }
+}
+
 // Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;
 // a wide chunk of the same size class is read as usual.
 TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)

@@ -235,6 +235,26 @@ TEST_F (StateChunk, RestoredParametersReportExactlyTheRestoredValue)
     }
 }
 
+// The fuzzer's seed chunks: those named "valid-..." are read, every other one changes nothing.
+TEST_F (StateChunk, SeedChunksAreReadOrRefusedAsNamed)
+{
+    const auto seeds = juce::File (TAVELUNE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus").findChildFiles (juce::File::findFiles, false, "*.bin");
+    ASSERT_FALSE (seeds.isEmpty());
+
+    for (const auto& seed : seeds)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (0.123f); // a start that no seed holds
+
+        const auto before = allValues();
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (seed.loadFileAsData (blob));
+        restore (blob);
+
+        EXPECT_EQ (allValues() != before, seed.getFileName().startsWith ("valid-")) << seed.getFileName();
+    }
+}
+
 // Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;
 // a wide chunk of the same size class is read as usual.
 TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)

@@ -25,6 +25,18 @@ bool namesAPropertyTwice (const juce::ValueTree& tree)
     std::sort (names.begin(), names.end());
     return std::adjacent_find (names.begin(), names.end()) != names.end();
 }
+
+// How many '<' the tree is saved with, the XML declaration's included: one for an element without
+// children, two (start and end tag) for one with them.
+long lessThanSignsWhenSaved (const juce::ValueTree& tree)
+{
+    long count = tree.getNumChildren() == 0 ? 1 : 2;
+
+    for (const auto& child : tree)
+        count += lessThanSignsWhenSaved (child);
+
+    return count;
+}
 } // namespace
 
 void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -74,6 +86,11 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
             restored.appendChild (child, nullptr);
         }
     }
+
+    // A chunk read from few '<' can save as up to twice as many, with the children added above. A
+    // state that would save as a chunk it could not restore again is refused.
+    if (1 + lessThanSignsWhenSaved (restored) > kMaxStateElements)
+        return;
 
     apvts.replaceState (restored);
 

@@ -255,27 +255,44 @@ TEST_F (StateChunk, SeedChunksAreReadOrRefusedAsNamed)
     }
 }
 
-// Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;
-// a wide chunk of the same size class is read as usual.
+// Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading,
+// and so is a chunk whose state would save as more '<' than a chunk may hold (an element holding
+// others saves with an end tag, and the parameters a chunk lacks are added). Up to that, a chunk is
+// read, and what it saves is read again.
 TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)
 {
     const auto nested = [] (int levels)
     {
         return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
     };
+    const auto wide = [] (int children) { return juce::String::repeatedString ("<x/>", children); };
     const auto knownChild = juce::String ("<PARAM id=\"age\" value=\"80\"/>");
 
-    set ("age", 12.0f);
+    // Saved: the declaration, the root's two tags, 2 x 200 - 1 for the nesting, the wide children
+    // and eleven parameters: 512 '<' with 99 wide children.
+    struct Case { const char* name; juce::String children; bool read; };
+    const Case cases[] = {
+        { "nested 100000 deep",            nested (100000) + knownChild,  false },
+        { "512 unknown children",          wide (512) + knownChild,       false },
+        { "saving as 513 '<' from 504",    nested (250) + knownChild,     false },
+        { "saving as 513 '<'",             nested (200) + wide (100) + knownChild, false },
+        { "saving as 512 '<'",             nested (200) + wide (99) + knownChild,  true },
+    };
 
-    for (const auto& [name, children] : { std::pair { "nested 100000 deep", nested (100000) + knownChild },
-                                           std::pair { "512 unknown children", juce::String::repeatedString ("<x/>", 512) + knownChild } })
+    for (const auto& c : cases)
     {
-        restore (blobWithParams ("PARAMETERS", children));
-        EXPECT_FLOAT_EQ (raw ("age"), 12.0f) << name;
-    }
+        set ("age", 12.0f);
+        restore (blobWithParams ("PARAMETERS", c.children));
+        EXPECT_FLOAT_EQ (raw ("age"), c.read ? 80.0f : 12.0f) << c.name;
 
-    restore (blobWithParams ("PARAMETERS", nested (200) + juce::String::repeatedString ("<x/>", 100) + knownChild));
-    EXPECT_FLOAT_EQ (raw ("age"), 80.0f);
+        if (c.read)
+        {
+            const auto saved = save();
+            set ("age", 12.0f);
+            restore (saved);
+            EXPECT_FLOAT_EQ (raw ("age"), 80.0f) << c.name << ", saved and restored";
+        }
+    }
 }
 
 // Text that JUCE's XML reader cannot take safely is refused before it reads it: it would read past

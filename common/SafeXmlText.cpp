@@ -25,6 +25,17 @@ constexpr std::uint64_t kFirstSurrogate = 0xd800, kLastSurrogate = 0xdfff;
 // The entities the reader knows without a document type; it matches them in any letter case.
 constexpr std::string_view kPredefinedEntities[] = { "amp;", "lt;", "gt;", "quot;", "apos;" };
 
+// Markup that the reader skips whole, from its opening to the first closing after that.
+struct SkippedMarkup
+{
+    std::string_view opening, closing;
+};
+
+constexpr SkippedMarkup kComment { "<!--", "-->" };
+constexpr SkippedMarkup kInstruction { "<?", "?>" };
+constexpr SkippedMarkup kCData { "<![CDATA[", "]]>" };
+constexpr std::string_view kDeclarationTarget = "xml";
+
 bool startsWith (std::string_view text, size_t at, std::string_view word)
 {
     return text.substr (at, word.size()) == word;
@@ -57,23 +68,29 @@ bool isUnicodeCharacter (std::uint64_t codePoint)
            && (codePoint < kFirstSurrogate || codePoint > kLastSurrogate);
 }
 
-// Just past the markup that opens at text[at] with `opening`, at the first `closing` after the
-// opening, or the end when it is never closed: the reader then stops reading there.
-size_t pastClosing (std::string_view text, size_t at, std::string_view opening, std::string_view closing)
+bool opens (std::string_view text, size_t at, SkippedMarkup markup)
 {
-    const auto end = text.find (closing, at + opening.size());
-    return end == std::string_view::npos ? text.size() : end + closing.size();
+    return startsWith (text, at, markup.opening);
+}
+
+// Just past the markup that opens at text[at], or the end when it is never closed: the reader
+// then stops reading there.
+size_t pastClosing (std::string_view text, size_t at, SkippedMarkup markup)
+{
+    const auto end = text.find (markup.closing, at + markup.opening.size());
+    return end == std::string_view::npos ? text.size() : end + markup.closing.size();
 }
 
 // Past the processing instruction at text[at]. An XML declaration (the target "xml" in any letter
 // case) belongs at the very start of the text and nowhere else.
 size_t pastInstruction (std::string_view text, size_t at)
 {
-    const auto afterTarget = at + 5;
-    const auto isDeclaration = startsWithIgnoringCase (text, at + 2, "xml") && afterTarget < text.size()
+    const auto target = at + kInstruction.opening.size();
+    const auto afterTarget = target + kDeclarationTarget.size();
+    const auto isDeclaration = startsWithIgnoringCase (text, target, kDeclarationTarget) && afterTarget < text.size()
                                && (isXmlWhitespace (text[afterTarget]) || text[afterTarget] == '?');
 
-    return at > 0 && isDeclaration ? kUnsafe : pastClosing (text, at, "<?", "?>");
+    return at > 0 && isDeclaration ? kUnsafe : pastClosing (text, at, kInstruction);
 }
 
 // Past the reference at text[at] ('&'). The reader consumes it exactly only when it is a known
@@ -169,18 +186,18 @@ bool isSafeFromDocumentElement (std::string_view text, size_t at)
 
         if (c == '<')
         {
-            if (startsWith (text, at, "<!--"))
+            if (opens (text, at, kComment))
             {
-                at = pastClosing (text, at, "<!--", "-->");
+                at = pastClosing (text, at, kComment);
                 continue;
             }
 
-            afterInstruction = startsWith (text, at, "<?");
+            afterInstruction = opens (text, at, kInstruction);
 
             if (afterInstruction)
                 at = pastInstruction (text, at);
-            else if (startsWith (text, at, "<![CDATA["))
-                at = pastClosing (text, at, "<![CDATA[", "]]>");
+            else if (opens (text, at, kCData))
+                at = pastClosing (text, at, kCData);
             else
                 at = pastTag (text, at);
         }
@@ -214,9 +231,9 @@ bool isSafeForXmlReader (std::string_view text, long maxElements)
         while (at < text.size() && ! isVisibleAscii (text[at]))
             ++at;
 
-        if (startsWith (text, at, "<!--"))
-            at = pastClosing (text, at, "<!--", "-->");
-        else if (startsWith (text, at, "<?"))
+        if (opens (text, at, kComment))
+            at = pastClosing (text, at, kComment);
+        else if (opens (text, at, kInstruction))
             at = pastInstruction (text, at);
         else
             break;
@@ -230,7 +247,6 @@ bool isSafeForXmlReader (std::string_view text, long maxElements)
         return true;
 
     // A document type is read here, and its entities are expanded within one another without bound.
-
     return ! startsWith (text, at, "<!DOCTYPE") && isSafeFromDocumentElement (text, at);
 }
 

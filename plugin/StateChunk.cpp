@@ -26,8 +26,8 @@ bool namesAPropertyTwice (const juce::ValueTree& tree)
     return std::adjacent_find (names.begin(), names.end()) != names.end();
 }
 
-// How many '<' the tree is saved with, the XML declaration's included: one for an element without
-// children, two (start and end tag) for one with them.
+// How many '<' the tree is saved with: one for an element without children, two (start and end
+// tag) for one with them. The XML declaration before it adds one more.
 long lessThanSignsWhenSaved (const juce::ValueTree& tree)
 {
     long count = tree.getNumChildren() == 0 ? 1 : 2;

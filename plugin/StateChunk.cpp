@@ -25,6 +25,18 @@ bool namesAPropertyTwice (const juce::ValueTree& tree)
     std::sort (names.begin(), names.end());
     return std::adjacent_find (names.begin(), names.end()) != names.end();
 }
+
+// How many '<' the tree is saved with: one for an element without children, two (start and end
+// tag) for one with them. The XML declaration before it adds one more.
+long lessThanSignsWhenSaved (const juce::ValueTree& tree)
+{
+    long count = tree.getNumChildren() == 0 ? 1 : 2;
+
+    for (const auto& child : tree)
+        count += lessThanSignsWhenSaved (child);
+
+    return count;
+}
 } // namespace
 
 void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -54,9 +66,10 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     // A value such as "nan" reads as a number that the parameters' snapping and limiting let
     // through unchanged, so a parameter would hold no number at all. It reads as 0 instead, like
-    // any other text that is no number.
+    // any other text that is no number. Children that name no parameter stay as they are.
     for (auto child : restored)
-        if (std::isnan ((double) child.getProperty ("value")))
+        if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
+            && std::isnan ((double) child.getProperty ("value")))
             child.setProperty ("value", 0.0, nullptr);
 
     // The value-tree state would give a parameter that the restored text lacks a fresh child and
@@ -74,5 +87,22 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
+    // A chunk read from few '<' can save as up to twice as many, with the children added above. A
+    // state that would save as a chunk it could not restore again is refused.
+    if (1 + lessThanSignsWhenSaved (restored) > kMaxStateElements)
+        return;
+
     apvts.replaceState (restored);
+
+    // The value-tree state leaves a parameter alone when the restored value is close to its raw
+    // value in the parameter's own units, so a switch the host left at 0.745 (reading "On") would
+    // stay there when a state holding 1 is restored. Every parameter reports the restored value.
+    for (auto* parameter : getParameters())
+    {
+        auto& ranged = static_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto restoredValue = ranged.convertTo0to1 (apvts.getRawParameterValue (ranged.getParameterID())->load());
+
+        if (! juce::exactlyEqual (ranged.getValue(), restoredValue))
+            ranged.setValueNotifyingHost (restoredValue);
+    }
 }

@@ -26,6 +26,7 @@ TaveluneAudioProcessor::TaveluneAudioProcessor()
       wowLfo (std::function<float (float)> (sineWaveform), 0),
       rawParameterValues (findRawParameterValues (apvts))
 {
+    holdSnappedDefaults();
 }
 
 TaveluneAudioProcessor::~TaveluneAudioProcessor() = default;

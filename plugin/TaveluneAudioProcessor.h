@@ -78,5 +78,7 @@ private:
     static std::array<std::atomic<float>*, numRawParameterValues> findRawParameterValues (
         juce::AudioProcessorValueTreeState& state);
 
+    void holdSnappedDefaults();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaveluneAudioProcessor)
 };

@@ -1,14 +1,14 @@
 // libFuzzer target: arbitrary bytes handed to setStateInformation as the host's state chunk.
 // libFuzzer itself watches for crashes and hangs; each input is also held to these properties:
 //  - a chunk that fails the checks leaves every parameter exactly as it was;
-//  - after a chunk that passes them, every parameter lies inside its range and on its step grid,
-//    and the state saves again as a chunk that passes them, naming every parameter.
+//  - after a chunk that passes them, every parameter lies inside its range and exactly on its step
+//    grid, reports exactly the normalised form of that value, and the state saves again as a chunk
+//    that passes them, naming every parameter.
 // A broken property aborts, so libFuzzer keeps the input as a crash.
 #include "common/SafeXmlText.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,6 @@ namespace
 {
 constexpr juce::uint32 kMagic = 0x21324356; // "VC2!"
 constexpr int kHeaderBytes = 8;
-constexpr float kGridTolerance = 1.0e-3f; // in steps
 constexpr long kMaxElements = 512; // as many as the processor reads
 
 void require (bool condition, const char* property)
@@ -82,7 +81,28 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
     return false;
 }
 
-bool isParameterTree (const juce::XmlElement* xml)
+// How many '<' an element is saved with: one without child elements, two (start and end tag) with
+// them, and those of its child elements. Text is not kept.
+long lessThanSignsWhenSaved (const juce::XmlElement& element, int addedChildren)
+{
+    long count = 0;
+    int children = addedChildren;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (! child->isTextElement())
+        {
+            count += lessThanSignsWhenSaved (*child, 0);
+            ++children;
+        }
+    }
+
+    return count + addedChildren + (children == 0 ? 1 : 2);
+}
+
+// A parameter tree whose state saves as a chunk that the processor reads again: the declaration,
+// the tree, and a child for each parameter that it names nowhere, within the count of '<'.
+bool isParameterTree (const juce::XmlElement* xml, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
         return false;
@@ -91,15 +111,22 @@ bool isParameterTree (const juce::XmlElement* xml)
         if (repeatsAnAttribute (*child))
             return false;
 
-    return true;
+    int missing = 0;
+
+    for (auto* parameter : parameters)
+        if (xml->getChildByAttribute ("id", dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()) == nullptr)
+            ++missing;
+
+    return 1 + lessThanSignsWhenSaved (*xml, missing) <= kMaxElements;
 }
 
 // The checks a chunk must pass to change anything: more than 8 bytes, the magic, a length that is
 // positive as a signed number, and text (as much of it as is there) that is well-formed UTF-8 (as
 // the C library's converter judges it, apart from the processor's own check), that JUCE's XML
 // reader can take safely, and that parses as XML whose root is "PARAMETERS" in any letter case,
-// with no child repeating an attribute.
-bool passesTheChecks (const uint8_t* data, size_t size)
+// with no child repeating an attribute, and whose state would save as a chunk holding no more '<'
+// than the processor reads.
+bool passesTheChecks (const uint8_t* data, size_t size, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
     if (size <= (size_t) kHeaderBytes || readLittleEndian32 (data) != kMagic)
         return false;
@@ -115,7 +142,7 @@ bool passesTheChecks (const uint8_t* data, size_t size)
     if (! isUtf8 (text, textBytes) || ! isSafeForXmlReader ({ text, textBytes }, kMaxElements))
         return false;
 
-    return isParameterTree (juce::parseXML (juce::String::fromUTF8 (text, (int) textBytes)).get());
+    return isParameterTree (juce::parseXML (juce::String::fromUTF8 (text, (int) textBytes)).get(), parameters);
 }
 
 struct Snapshot
@@ -141,14 +168,8 @@ Snapshot takeSnapshot (TaveluneAudioProcessor& processor)
 
 bool isInRangeAndOnGrid (const juce::NormalisableRange<float>& range, float value)
 {
-    if (! (value >= range.start && value <= range.end)) // NaN fails here too
-        return false;
-
-    if (range.interval <= 0.0f)
-        return true;
-
-    const auto steps = (value - range.start) / range.interval;
-    return std::abs (steps - std::round (steps)) < kGridTolerance;
+    return value >= range.start && value <= range.end // NaN fails here too
+           && juce::exactlyEqual (value, range.snapToLegalValue (value));
 }
 
 // One processor for the whole run (building one per input would slow the run more than tenfold),
@@ -174,7 +195,7 @@ void checkSavesAgain (TaveluneAudioProcessor& processor)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     const auto* bytes = static_cast<const uint8_t*> (saved.getData());
-    require (passesTheChecks (bytes, saved.getSize()), "the restored state saves as a valid chunk");
+    require (passesTheChecks (bytes, saved.getSize(), processor.getParameters()), "the restored state saves as a valid chunk");
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
 
@@ -202,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     processor.setStateInformation (data, (int) size);
 
-    if (! passesTheChecks (data, size))
+    if (! passesTheChecks (data, size, processor.getParameters()))
     {
         require (takeSnapshot (processor) == before, "an invalid chunk leaves every parameter as it was");
         return 0;
@@ -213,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
         const auto raw = processor.apvts.getRawParameterValue (ranged.getParameterID())->load();
         require (isInRangeAndOnGrid (ranged.getNormalisableRange(), raw), "every parameter in its range, on its grid");
-        require (ranged.getValue() >= 0.0f && ranged.getValue() <= 1.0f, "every normalised value between 0 and 1");
+        require (juce::exactlyEqual (ranged.getValue(), ranged.convertTo0to1 (raw)), "every parameter reports the value it holds");
     }
 
     checkSavesAgain (processor);

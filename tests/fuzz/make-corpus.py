@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the state-chunk fuzzer: chunks as the plug-in saves them, and one of
-each kind that must be refused. Run it again after changing a seed: tests/fuzz/make-corpus.py"""
+each kind that must be refused. The processor tests restore every seed: those named "valid-..."
+must change parameters, every other one must change nothing. Run it again after changing a seed:
+tests/fuzz/make-corpus.py"""
 
 import pathlib
 import struct
@@ -10,9 +12,9 @@ HEADER = '<?xml version="1.0" encoding="UTF-8"?> '
 
 # The defaults, written exactly as a fresh processor saves them.
 DEFAULTS = [
-    ("age", "50.0"), ("hiss", "15.00000095367432"), ("hissAge", "0.0"), ("hissTone", "70.0"),
+    ("age", "50.0"), ("hiss", "15.0"), ("hissAge", "0.0"), ("hissTone", "70.0"),
     ("mix", "100.0"), ("noiseEnabled", "1.0"), ("noiseMode", "0.0"), ("output", "0.0"),
-    ("wowDepth", "35.0"), ("wowDrift", "0.0"), ("wowRate", "1.199999928474426"),
+    ("wowDepth", "35.0"), ("wowDrift", "0.0"), ("wowRate", "1.200000047683716"),
 ]
 
 CHANGED = [
@@ -28,7 +30,7 @@ def parameters(pairs, root="PARAMETERS"):
 
 
 def chunk(text, length=None, magic=MAGIC, trailing_zero=True):
-    data = text.encode("utf-8")
+    data = text.encode("utf-8") if isinstance(text, str) else text
     length = len(data) if length is None else length
     return magic + struct.pack("<I", length & 0xFFFFFFFF) + data + (b"\0" if trailing_zero else b"")
 
@@ -41,7 +43,13 @@ SEEDS = {
     "valid-lower-case-root": chunk(parameters([("hiss", "55.0")], root="parameters")),
     "valid-out-of-range-and-unknown": chunk(parameters([("output", "99"), ("wowRate", "-4"), ("warp", "3")])),
     "valid-child-without-value": chunk(f'{HEADER}<PARAMETERS><PARAM id="wowDepth"/></PARAMETERS>'),
-    "length-beyond-data": chunk(parameters([("age", "20.0")]), length=100000, trailing_zero=False),
+    "valid-length-beyond-data": chunk(parameters([("age", "20.0")]), length=100000, trailing_zero=False),
+    "valid-instruction-before-the-root": chunk(
+        f'{HEADER}<?xml-stylesheet type="text/xsl" href="s.xsl"?><!-- saved --><PARAMETERS>'
+        '<PARAM id="mix" value="61.0"/></PARAMETERS>'),
+    "valid-comments-instructions-and-references": chunk(
+        f'{HEADER}<PARAMETERS><!-- <?p?>u --><PARAM id="hissTone" value="44.0"/>'
+        '<NOTE id="n" value="&amp;&lt;&#xE9;&#128;"><?p?><x/></NOTE></PARAMETERS>'),
     # Chunks that must change nothing.
     "short-eight-bytes": chunk(parameters(DEFAULTS))[:8],
     "short-three-bytes": b"VC2",
@@ -51,6 +59,17 @@ SEEDS = {
     "malformed-xml": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="99/></PARAMETERS>'),
     "not-xml": chunk("hello"),
     "wrong-root-tag": chunk(parameters(CHANGED, root="STATE")),
+    # Text that JUCE's XML reader cannot take safely, refused before it reads it.
+    "not-utf8": chunk(parameters([("age", "80"), ("n", "x")]).encode().replace(b'"x"', b'"\xc3"')),
+    "instruction-then-text": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="80"/><?p?>u</PARAMETERS>'),
+    "document-type": chunk(f'{HEADER}<!DOCTYPE p [<!ENTITY a "aa"><!ENTITY b "&a;&a;">]>'
+                           '<PARAMETERS><PARAM id="age" value="&b;"/></PARAMETERS>'),
+    "reference-cut-short-at-the-end": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="80"/><PARAM id="n" value="&#x41'),
+    "reference-beyond-unicode": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="&#x110000;"/></PARAMETERS>'),
+    "unknown-entity": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="&x" n="; &#x41"/></PARAMETERS>'),
+    "less-than-in-a-tag": chunk(f'{HEADER}<PARAMETERS <!-- " -->><?p?>u"><PARAM id="age" value="80"/></PARAMETERS>'),
+    "declaration-not-at-the-start": chunk(" " + parameters([("age", "80")])),
+    "deep-nesting": chunk(f'{HEADER}<PARAMETERS>' + "<a>" * 255 + "</a>" * 255 + '<PARAM id="age" value="80"/></PARAMETERS>'),
 }
 
 corpus = pathlib.Path(__file__).resolve().parent / "corpus"

@@ -65,7 +65,8 @@ TEST_F (ParameterSet, ElevenParametersInHostOrderWithTheirRangesAndDefaults)
         EXPECT_FALSE (range.symmetricSkew);
 
         EXPECT_NEAR (p->getDefaultValue(), row.defaultNormalised, 1.0e-4f);
-        EXPECT_FLOAT_EQ (raw (row.id), row.defaultValue);
+        // Exactly the snapped default, as after any write (not 15.000001 for "hiss").
+        EXPECT_EQ (raw (row.id), range.snapToLegalValue (row.defaultValue));
         EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
     }
 }

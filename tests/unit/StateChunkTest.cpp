@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace
 {
-constexpr const char* kIdOrder[] = { "age", "hiss", "hissAge", "hissTone", "mix", "noiseEnabled",
-                                     "noiseMode", "output", "wowDepth", "wowDrift", "wowRate" };
+// The children of a fresh state in the order of their IDs, each default on its step grid and
+// written as JUCE writes the float the engine reads (1.2f is 1.2000000476837158).
+constexpr std::pair<const char*, const char*> kFreshChildren[] = {
+    { "age", "50.0" }, { "hiss", "15.0" }, { "hissAge", "0.0" }, { "hissTone", "70.0" }, { "mix", "100.0" },
+    { "noiseEnabled", "1.0" }, { "noiseMode", "0.0" }, { "output", "0.0" }, { "wowDepth", "35.0" },
+    { "wowDrift", "0.0" }, { "wowRate", "1.200000047683716" },
+};
 
 // The text's bytes as given, valid UTF-8 or not.
 juce::MemoryBlock blobWithText (const std::string& text)
@@ -55,6 +62,12 @@ protected:
     }
 
     void restore (const juce::MemoryBlock& blob) { processor.setStateInformation (blob.getData(), (int) blob.getSize()); }
+
+    std::string savedText()
+    {
+        const auto blob = save();
+        return { static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9 };
+    }
 };
 } // namespace
 
@@ -71,26 +84,12 @@ TEST_F (StateChunk, FreshBlobLayout)
     EXPECT_EQ (length, blob.getSize() - 9);
     EXPECT_EQ (bytes[blob.getSize() - 1], 0);
 
-    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), (size_t) length);
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>"));
-    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    juce::String expected ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>");
+    for (const auto& [id, value] : kFreshChildren)
+        expected << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
+    expected << "</PARAMETERS>";
 
-    const auto xml = juce::parseXML (text);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumAttributes(), 0);
-    ASSERT_EQ (xml->getNumChildElements(), 11);
-
-    int i = 0;
-    for (auto* child : xml->getChildIterator())
-    {
-        EXPECT_EQ (child->getTagName(), "PARAM");
-        EXPECT_EQ (child->getAttributeName (0), "id");
-        EXPECT_EQ (child->getAttributeName (1), "value");
-        EXPECT_EQ (child->getStringAttribute ("id"), kIdOrder[i++]);
-    }
-
-    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "wowRate")->getDoubleAttribute ("value"), raw ("wowRate"));
-    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", "output")->getDoubleAttribute ("value"), 0.0);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 (bytes + 8), (size_t) length), expected);
 }
 
 TEST_F (StateChunk, RoundTripIncludesChangesNotYetCopiedIntoTheTree)
@@ -171,29 +170,129 @@ TEST_F (StateChunk, ValueThatIsNoNumberReadsAsZero)
         EXPECT_FLOAT_EQ (raw ("output"), 0.0f);
         EXPECT_FLOAT_EQ (processor.apvts.getParameter ("output")->getValue(), 0.8f);
     }
+
+    // Each child that names a parameter is read, a second one for the same parameter too.
+    restore (blobWithParams ("PARAMETERS", R"(<PARAM id="mix" value="40"/><PARAM id="mix" value="nan"/>)"));
+    EXPECT_FLOAT_EQ (raw ("mix"), 0.0f);
 }
 
-// Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading;
-// a wide chunk of the same size class is read as usual.
+// Only children that name a parameter are read; every other child stays in the state as it was.
+TEST_F (StateChunk, ChildrenThatNameNoParameterAreKeptAsTheyWere)
+{
+    restore (blobWithParams ("PARAMETERS", R"(<PARAM id="bogus" value="nan"/><NOTE id="x" value="-nan" by="me"/>)"
+                                           R"(<PARAM id="age" value="nan"/>)"));
+
+    const auto text = savedText();
+    EXPECT_NE (text.find (R"(<PARAMETERS><PARAM id="bogus" value="nan"/><NOTE id="x" value="-nan" by="me"/>)"
+                          R"(<PARAM id="age" value="0.0"/>)"),
+               std::string::npos)
+        << text;
+}
+
+// The value-tree state passes over a restored value close to the one the engine reads, which left a
+// switch that the host had set to 0.745 ("On") at 0.745 after restoring a state holding 1. After a
+// restore every parameter reports exactly the normalised form of its restored value, snapped.
+TEST_F (StateChunk, RestoredParametersReportExactlyTheRestoredValue)
+{
+    constexpr float kFresh = -1.0f; // no value written by the host before the restore
+
+    struct Case { const char* id; float hostValue; const char* restored; float expectedRaw; };
+    const Case cases[] = {
+        { "noiseEnabled", 0.745f,  "1",                 1.0f },
+        { "noiseEnabled", 0.3f,    "0",                 0.0f },
+        { "noiseMode",    0.6f,    "1",                 1.0f },
+        { "wowDepth",     0.3504f, "35.0000001",        35.0f },
+        { "hiss",         kFresh,  "15.00000095367432", 15.0f }, // a fresh state as earlier builds saved it
+        { "wowRate",      kFresh,  "1.199999928474426", 1.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        TaveluneAudioProcessor fresh;
+        auto* parameter = fresh.apvts.getParameter (c.id);
+
+        if (c.hostValue != kFresh)
+            parameter->setValueNotifyingHost (c.hostValue);
+
+        const auto blob = blobWithParams ("PARAMETERS", juce::String ("<PARAM id=\"") + c.id + "\" value=\"" + c.restored + "\"/>");
+        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (fresh.apvts.getRawParameterValue (c.id)->load(), c.expectedRaw) << c.id << " " << c.restored;
+        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (c.expectedRaw)) << c.id << " " << c.restored;
+    }
+
+    // Every parameter at once: a host sets each to a value between two steps, then restores what it saved.
+    juce::Random random (13);
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+
+    restore (save());
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        EXPECT_EQ (ranged.getValue(), ranged.convertTo0to1 (raw (ranged.getParameterID().toRawUTF8()))) << ranged.getParameterID();
+    }
+}
+
+// The fuzzer's seed chunks: those named "valid-..." are read, every other one changes nothing.
+TEST_F (StateChunk, SeedChunksAreReadOrRefusedAsNamed)
+{
+    const auto seeds = juce::File (TAVELUNE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus").findChildFiles (juce::File::findFiles, false, "*.bin");
+    ASSERT_FALSE (seeds.isEmpty());
+
+    for (const auto& seed : seeds)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (0.123f); // a start that no seed holds
+
+        const auto before = allValues();
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (seed.loadFileAsData (blob));
+        restore (blob);
+
+        EXPECT_EQ (allValues() != before, seed.getFileName().startsWith ("valid-")) << seed.getFileName();
+    }
+}
+
+// Nesting deep enough to exhaust the stack of JUCE's recursive reader is refused before reading,
+// and so is a chunk whose state would save as more '<' than a chunk may hold (an element holding
+// others saves with an end tag, and the parameters a chunk lacks are added). Up to that, a chunk is
+// read, and what it saves is read again.
 TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)
 {
     const auto nested = [] (int levels)
     {
         return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
     };
+    const auto wide = [] (int children) { return juce::String::repeatedString ("<x/>", children); };
     const auto knownChild = juce::String ("<PARAM id=\"age\" value=\"80\"/>");
 
-    set ("age", 12.0f);
+    // Saved: the declaration, the root's two tags, 2 x 200 - 1 for the nesting, the wide children
+    // and eleven parameters: 512 '<' with 99 wide children.
+    struct Case { const char* name; juce::String children; bool read; };
+    const Case cases[] = {
+        { "nested 100000 deep",            nested (100000) + knownChild,  false },
+        { "512 unknown children",          wide (512) + knownChild,       false },
+        { "saving as 513 '<' from 504",    nested (250) + knownChild,     false },
+        { "saving as 513 '<'",             nested (200) + wide (100) + knownChild, false },
+        { "saving as 512 '<'",             nested (200) + wide (99) + knownChild,  true },
+    };
 
-    for (const auto& [name, children] : { std::pair { "nested 100000 deep", nested (100000) + knownChild },
-                                           std::pair { "512 unknown children", juce::String::repeatedString ("<x/>", 512) + knownChild } })
+    for (const auto& c : cases)
     {
-        restore (blobWithParams ("PARAMETERS", children));
-        EXPECT_FLOAT_EQ (raw ("age"), 12.0f) << name;
-    }
+        set ("age", 12.0f);
+        restore (blobWithParams ("PARAMETERS", c.children));
+        EXPECT_FLOAT_EQ (raw ("age"), c.read ? 80.0f : 12.0f) << c.name;
 
-    restore (blobWithParams ("PARAMETERS", nested (200) + juce::String::repeatedString ("<x/>", 100) + knownChild));
-    EXPECT_FLOAT_EQ (raw ("age"), 80.0f);
+        if (c.read)
+        {
+            const auto saved = save();
+            set ("age", 12.0f);
+            restore (saved);
+            EXPECT_FLOAT_EQ (raw ("age"), 80.0f) << c.name << ", saved and restored";
+        }
+    }
 }
 
 // Text that JUCE's XML reader cannot take safely is refused before it reads it: it would read past
@@ -219,6 +318,7 @@ TEST_F (StateChunk, TextTheXmlReaderCannotTakeSafelyIsRefused)
         { "declaration not at the start",  blobWithText (R"( <?xml version="1.0"?><PARAMETERS><PARAM id="age" value="80"/></PARAMETERS>)"), false },
         { "entities within entities",      withNote (R"(<!DOCTYPE p [<!ENTITY a "aa"><!ENTITY b "&a;&a;">]>)", "&b;"), false },
         { "reference cut short",           blobWithText (R"(<PARAMETERS><PARAM id="age" value="80"/>&#x)"),     false },
+        { "reference cut short at the end",blobWithText (R"(<PARAMETERS><PARAM id="age" value="80"/><PARAM id="note" value="&#x41)"), false },
         { "reference beyond U+10FFFF",     withNote ("", "&#x110000;"),                                      false },
         { "reference to a surrogate",      withNote ("", "&#55296;"),                                        false },
         { "reference to nothing",          withNote ("", "&#x;"),                                            false },
@@ -226,6 +326,8 @@ TEST_F (StateChunk, TextTheXmlReaderCannotTakeSafelyIsRefused)
         { "characters beyond ASCII",       withNote ("", "gr\xc3\xb6\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x8e\xb5"),   true },
         { "references as JUCE writes them",withNote ("", "&amp;&lt;&#233;&#x1F3B5;&#X10FFFF;&#000000000065;"), true },
         { "a comment",                     withNote ("<!-- saved -->", "x"),                                 true },
+        { "an instruction before the root",withNote (R"(<?xml-stylesheet type="text/xsl" href="s.xsl"?>)", "x"), true },
+        { "an instruction in a comment",   blobWithText (R"(<?xml version="1.0"?><PARAMETERS><!-- <?p?>u --><PARAM id="age" value="80"/></PARAMETERS>)"), true },
     };
 
     for (const auto& c : cases)

@@ -81,6 +81,17 @@ TEST_F (HostState, RoundTripRestoresEveryValueAndTheBypass)
     expectValues (expected, "restored");
 }
 
+// A switch that the host set in between (0.745 reads "On") reads exactly as restored afterwards.
+TEST_F (HostState, RestoredSwitchReportsExactlyTheRestoredValue)
+{
+    const auto saved = save(); // noise on, as fresh: 1
+
+    set ("noiseEnabled", 0.745);
+    restore (saved);
+
+    EXPECT_EQ (get ("noiseEnabled"), 1.0);
+}
+
 TEST_F (HostState, GarbageChunksChangeNothing)
 {
     set ("age", 0.3);

@@ -284,6 +284,12 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // Held as a host with a window of its own holds it. fontconfig keeps caches for the life of
+    // the process, which an unload along with the bundle would leave unreachable: the leak checker
+    // would report fontconfig, not the update path.
+    if (::dlopen ("libfontconfig.so.1", RTLD_NOW) == nullptr)
+        return 1;
+
     // A home folder of the program's own: the bundle's settings file lands there.
     char homeTemplate[] = "/tmp/tavelune-bundle-home-XXXXXX";
 

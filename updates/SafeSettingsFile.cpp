@@ -8,10 +8,6 @@
 
 namespace
 {
-// The checker's own file stays far below this even at its largest: two feed texts of at most
-// 64 KiB each, escaped for XML.
-constexpr juce::int64 kMaxSettingsFileBytes = 1024 * 1024;
-
 // The file holds four elements, and a value that is markup (as earlier versions stored some)
 // adds a few.
 constexpr long kMaxSettingsElements = 64;

@@ -1,5 +1,6 @@
-// Feed answers whose texts the settings file would keep as markup, or that JUCE's XML reader
-// cannot take safely: each is a failed check. The checker thread must end (no endless loop, no
+// Feed answers whose texts the settings file would keep as markup, that JUCE's XML reader cannot
+// take safely, or that would make the settings file too large to be read back: each is a failed
+// check. The checker thread must end (no endless loop, no
 // overflowed stack), store nothing, hand nothing over, and the close must return in time.
 #include "updates/UpdateCheckerFixture.h"
 
@@ -33,11 +34,10 @@ TEST_F (UpdateCheckerTest, HostileFeedTextsAreAFailedCheck)
         { "markup version",            feedWithVersion ("<b>1.2.0</b>") },
         { "empty element",             feedWithVersion ("<v/>") },
         { "unclosed tag, read as one", feedWithAddress ("<b") },
-        { "instruction after text",    feedWithVersion ("1.2.0<?p?>") },
         { "instruction, then markup",  feedWithAddress ("<?p?><a/>") },
         { "document type",             feedWithAddress ("<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>") },
-        { "broken reference",          feedWithAddress ("https://127.0.0.1/&#") },
-        { "reference to no character", feedWithAddress ("https://127.0.0.1/&#xD800;") },
+        { "broken reference in markup", feedWithAddress ("<a>&#x41</a>") },
+        { "address too long to store", R"({"version": "1.2.0", "url": )" + quoteForJson (kAddressTooLongToStore) + "}" },
         // 32 elements are read to find the markup; more are refused unread.
         { "nested up to the cap",      feedWithAddress (nestedElements (16)) },
         { "nested past the cap",       feedWithAddress (nestedElements (16) + "<b/>") },

@@ -21,6 +21,14 @@ std::string settingsText (const std::string& moreElements = {})
            + moreElements + "</PROPERTIES>\n";
 }
 
+// The same, padded with a note to exactly the given size: JUCE reads the first 8 KiB of a file
+// apart, so a file of that size is the largest one it reads whole both times.
+std::string settingsTextOfSize (size_t bytes)
+{
+    const auto note = [] (size_t length) { return R"(  <VALUE name="note" val=")" + std::string (length, 'x') + "\"/>\n"; };
+    return settingsText (note (bytes - settingsText (note (0)).size()));
+}
+
 std::string repeated (const std::string& text, int times)
 {
     std::string result;
@@ -44,7 +52,7 @@ const HostileFile kHostileFiles[] = {
     { "deep nesting",            settingsText (R"(<VALUE name="lastSeenUrl">)" + repeated ("<a>", 100'000)
                                                + repeated ("</a>", 100'000) + "</VALUE>") },
     { "bytes that are no UTF-8", settingsText ("<VALUE name=\"lastSeenUrl\" val=\"https://127.0.0.1/\xff\xfe\"/>") },
-    { "larger than it grows",    settingsText (R"(<VALUE name="lastSeenUrl" val=")" + std::string (2 << 20, 'x') + "\"/>") },
+    { "8 KiB and a byte",        settingsTextOfSize (8193) },
     { "JUCE's compressed form",  "CPRP" + std::string (64, '\x1f') },
 };
 
@@ -105,9 +113,10 @@ protected:
 
 TEST_F (HostileSettingsFile, TheUsersFileIsSetAsideAndTheCheckStartsAfresh)
 {
+    for (const auto& safe : { settingsText(), settingsTextOfSize (8192) })
     {
-        SCOPED_TRACE ("a safe file is used as it is");
-        writeBytes (getUpdateSettingsFile(), settingsText());
+        SCOPED_TRACE ("a safe file of " + std::to_string (safe.size()) + " bytes is used as it is");
+        writeBytes (getUpdateSettingsFile(), safe);
         EXPECT_TRUE (openAndCloseUsingSettings());
         EXPECT_FALSE (getSetAsideFile (1).exists());
     }

@@ -28,6 +28,22 @@ inline constexpr juce::int64 kHourMs = 3'600'000;
 inline constexpr int kFetchTimeoutMs = 20'000;
 inline constexpr double kMaxCloseMs = 3000.0;
 
+// An address of the feed's that the settings file stores in 3 KiB or less, as it must, made of the
+// character it stores at the greatest length ('"' as "&quot;"), and one that needs a few bytes more.
+inline juce::String makeQuotedAddress (int quotes)
+{
+    return "https://127.0.0.1/" + juce::String::repeatedString ("\"", quotes);
+}
+
+inline const juce::String kLongestStoredAddress = makeQuotedAddress (506);
+inline const juce::String kAddressTooLongToStore = makeQuotedAddress (507);
+
+// A text as a JSON string holds it.
+inline juce::String quoteForJson (const juce::String& text)
+{
+    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+}
+
 inline juce::String getProductPage (const juce::String& address)
 {
     return address + "/plugins/tavelune";

@@ -25,10 +25,6 @@ juce::String makeFeedPaddedTo (size_t bytes)
     const juce::String feed = R"({"version": "2.0.0"})";
     return feed + juce::String::repeatedString (" ", (int) bytes - feed.length());
 }
-
-// A feed whose address is as long as the body cap allows and made of the character that XML
-// escapes at the greatest length, so its settings file is as large as the checker ever writes one.
-const juce::String kLongestStoredAddress = "https://127.0.0.1/" + juce::String::repeatedString ("'", (int) kMaxFeedBytes - 128);
 } // namespace
 
 TEST_F (UpdateCheckerTest, FetchesWhenTheLastAnswerIsADayOldOrItsTimeUnreadable)
@@ -191,26 +187,36 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
     }
 }
 
-// Texts that begin with '<' but are no markup, and the largest settings file the checker writes,
-// come back from the file the next time as the feed gave them.
+// Texts with markup characters that are no markup, and the largest settings file the checker
+// writes, come back from the file the next time as the feed gave them.
 TEST_F (UpdateCheckerTest, StoredAnswersAreReadBackAsReceived)
 {
-    const juce::String urls[] = { "<= 2", "<?xml version='1.0'?>", "https://127.0.0.1/?a<b&c>d'e", kLongestStoredAddress };
+    struct Case { const char* name; juce::String version, url; };
+    const Case cases[] = {
+        { "starts with '<'",               "1.2.0",          "<= 2" },
+        { "a declaration alone",           "1.2.0",          "<?xml version='1.0'?>" },
+        { "escaped on saving",             "1.2.0",          "https://127.0.0.1/?a<b&c>d'e" },
+        { "instruction after text",        "1.2.0<?p?>",     "https://127.0.0.1/dl" },
+        { "reference cut short",           "1.2.0",          "https://127.0.0.1/&#" },
+        { "reference to no character",     "1.2.0",          "https://127.0.0.1/&#xD800;" },
+        { "both texts as long as stored",  "1.2.0" + juce::String::repeatedString ("\"", 507), kLongestStoredAddress },
+    };
 
-    for (const auto& url : urls)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (url.substring (0, 40));
+        SCOPED_TRACE (c.name);
         handedOver.clear();
         prepareUpdateSettings();
-        FeedServer server ({ 200, (R"({"version": "1.2.0", "url": ")" + url + R"("})").toStdString() });
+        FeedServer server ({ 200, ("{\"version\": " + quoteForJson (c.version) + ", \"url\": " + quoteForJson (c.url) + "}").toStdString() });
 
         openAndClose (makeChecker (server.getAddress(), kNow));
         openAndClose (makeChecker (server.getAddress(), kNow + kHourMs));
 
         EXPECT_EQ (server.getRequests().size(), 1u);
         ASSERT_EQ (handedOver.size(), 2u);
-        EXPECT_EQ (handedOver[1].version, "1.2.0");
-        EXPECT_TRUE (handedOver[1].url == url); // not printed: it may be 64 KB
+        EXPECT_TRUE (handedOver[1].version == c.version); // not printed: it may be 3 KB
+        EXPECT_TRUE (handedOver[1].url == c.url);
+        EXPECT_LE (getUpdateSettingsFile().getSize(), 8192);
         EXPECT_FALSE (getUpdateSettingsFile().getSiblingFile ("Tavelune.settings.set-aside-1").exists());
     }
 }

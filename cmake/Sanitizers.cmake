@@ -19,6 +19,10 @@ elseif(TAVELUNE_SANITIZER STREQUAL "address")
   set(TAVELUNE_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 elseif(TAVELUNE_SANITIZER STREQUAL "thread")
   set(TAVELUNE_SANITIZER_FLAGS -fsanitize=thread)
+  # A module built with it binds atexit to ThreadSanitizer's, which runs the callback at exit even
+  # when the module is gone: HarfBuzz's clean-up would then jump into a bundle that the loader tests
+  # have unloaded. glibc's own, which plain builds bind, runs it at the unload instead.
+  add_compile_definitions(HB_NO_ATEXIT)
 elseif(TAVELUNE_SANITIZER STREQUAL "fuzzer")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TAVELUNE_SANITIZER=fuzzer needs clang (CC=clang CXX=clang++)")

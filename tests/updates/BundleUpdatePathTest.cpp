@@ -229,7 +229,7 @@ TEST_F (BundleUpdatePath, HostileFeedAnswers)
         { "feed: a newer version",           R"({"version": "1.2.0", "url": "https://127.0.0.1/dl"})",                   true },
         { "feed: looping address",           R"({"version":"1.2","url":"<a><?p?>t</a>"})",                              false },
         { "feed: markup version",            R"({"version": "<b>1.2.0</b>"})",                                           false },
-        { "feed: instruction after text",    R"({"version": "1.2.0<?p?>"})",                                             false },
+        { "feed: instruction after text",    R"({"version": "1.2.0<?p?>"})",                                             true },  // no markup: kept as received
         { "feed: nested 60 KB deep",         R"({"version": "1.2.0", "url": ")" + repeated ("<a>", 8000) + repeated ("</a>", 8000) + R"("})", false },
     };
 

@@ -7,6 +7,7 @@
 // window closed during the look-up leaves nothing behind that the unload breaks. Built with
 // -DTAVELUNE_WEB_HOST=127.0.0.1:<port>, it serves the feed on that port instead, hostile answers
 // and stalls included. Hostile settings files are checked either way.
+#include "support/FileBytes.h"
 #include "support/StalledLookUp.h"
 #include "support/WaitUntil.h"
 #include "updates/FeedServer.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -53,18 +53,6 @@ std::filesystem::path getSettingsFile()
 std::filesystem::path getSetAsideFile()
 {
     return getSettingsFile().string() + ".set-aside-1";
-}
-
-std::string readFile (const std::filesystem::path& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
-void writeFile (const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories (path.parent_path());
-    std::ofstream (path, std::ios::binary) << bytes;
 }
 
 bool isLoaded (const std::string& library)
@@ -204,7 +192,7 @@ TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        writeFile (getSettingsFile(), c.bytes);
+        writeFileBytes (getSettingsFile(), c.bytes);
 
         // No look-up reaches a name server; the fetch, if any, is closed while it waits.
         std::unique_ptr<StalledLookUp> lookUp;
@@ -214,7 +202,7 @@ TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)
 
         openAndClose (c.name, [] {});
 
-        EXPECT_EQ (readFile (getSetAsideFile()), c.bytes);
+        EXPECT_EQ (readFileBytes (getSetAsideFile()), c.bytes);
         std::filesystem::remove (getSetAsideFile());
     }
 }

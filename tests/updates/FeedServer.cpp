@@ -1,5 +1,6 @@
 #include "updates/FeedServer.h"
 
+#include "support/FileBytes.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 extern char** environ;
 
@@ -27,12 +27,6 @@ std::string getCertificateFolder()
 {
     const char* folder = std::getenv ("TAVELUNE_TEST_CERTS");
     return folder != nullptr ? folder : "";
-}
-
-std::string readFile (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
 bool hasEnded (pid_t process)
@@ -65,7 +59,7 @@ FeedServer::FeedServer (const Answer& answer)
 
     folder = folderTemplate;
     const auto bodyFile = folder + "/body", readyFile = folder + "/ready";
-    std::ofstream (bodyFile, std::ios::binary) << answer.body;
+    writeFileBytes (bodyFile, answer.body);
 
     std::vector<std::string> arguments { "python3", TAVELUNE_SOURCE_DIR "/tests/updates/feed_server.py",
                                          "--ready-file", readyFile,
@@ -114,7 +108,7 @@ FeedServer::FeedServer (const Answer& answer)
         return;
     }
 
-    port = std::stoi (readFile (readyFile));
+    port = std::stoi (readFileBytes (readyFile));
 }
 
 FeedServer::~FeedServer()

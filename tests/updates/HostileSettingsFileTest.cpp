@@ -29,14 +29,9 @@ std::string settingsTextOfSize (size_t bytes)
     return settingsText (note (bytes - settingsText (note (0)).size()));
 }
 
-std::string repeated (const std::string& text, int times)
+std::string repeated (const char* text, int times)
 {
-    std::string result;
-
-    for (int i = 0; i < times; ++i)
-        result += text;
-
-    return result;
+    return juce::String::repeatedString (text, times).toStdString();
 }
 
 struct HostileFile

@@ -15,6 +15,12 @@ HostWindow::~HostWindow()
     removeChildComponent (&editor);
 }
 
+juce::uint64 HostWindow::getWindowId() const
+{
+    auto* peer = getPeer();
+    return peer != nullptr ? (juce::uint64) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
 void HostWindow::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
     if (wasResized)

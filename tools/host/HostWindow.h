@@ -10,6 +10,9 @@ public:
     explicit HostWindow (juce::AudioProcessorEditor& view);
     ~HostWindow() override;
 
+    // The X window the desktop shows it in; 0 while it has none.
+    juce::uint64 getWindowId() const;
+
 private:
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
 

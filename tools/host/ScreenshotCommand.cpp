@@ -1,6 +1,7 @@
 #include "Arguments.h"
 #include "HarnessDisplay.h"
 #include "HostWindow.h"
+#include "MessageLoop.h"
 #include "PluginLoader.h"
 #include "X11Capture.h"
 #include "shared/TemporaryHome.h"
@@ -28,26 +29,22 @@ bool isBlank (const juce::Image& image)
 // What the X server shows of the window once the plug-in has drawn into it.
 juce::Image captureWhenDrawn (HostWindow& window)
 {
-    auto& messageManager = *juce::MessageManager::getInstance();
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) kGiveUpAfterMs;
-    messageManager.runDispatchLoopUntil (kFirstLookAfterMs);
+    settle (kFirstLookAfterMs);
+    juce::Image image;
 
-    for (;;)
+    const auto drawn = settleUntil ([&]
     {
-        if (auto* peer = window.getPeer())
-        {
-            const auto image = captureX11Window ((juce::uint64) (juce::pointer_sized_uint) peer->getNativeHandle(),
-                                                 window.getWidth(), window.getHeight());
+        if (window.getWindowId() == 0)
+            return false;
 
-            if (image.isValid() && ! isBlank (image))
-                return image;
-        }
+        image = captureX11Window (window.getWindowId(), window.getWidth(), window.getHeight());
+        return image.isValid() && ! isBlank (image);
+    }, kLookAgainAfterMs, kGiveUpAfterMs);
 
-        if (juce::Time::getMillisecondCounter() > giveUpAt)
-            throw HostError ("the plug-in's window stayed blank");
+    if (! drawn)
+        throw HostError ("the plug-in's window stayed blank");
 
-        messageManager.runDispatchLoopUntil (kLookAgainAfterMs);
-    }
+    return image;
 }
 
 void writePng (const juce::Image& image, const juce::File& target)

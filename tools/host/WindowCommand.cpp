@@ -1,6 +1,7 @@
 #include "Arguments.h"
 #include "HarnessDisplay.h"
 #include "HostWindow.h"
+#include "MessageLoop.h"
 #include "PluginLoader.h"
 #include "PointerDriver.h"
 #include "XErrorCounter.h"
@@ -35,28 +36,6 @@ constexpr int kStepMs = 100;
 constexpr int kMenuOpenMs = 300;
 constexpr int kLookEveryMs = 20;
 constexpr int kGiveUpAfterMs = 10000;
-
-void settle (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-// Runs the message loop until done() holds; false when it still does not after kGiveUpAfterMs.
-template <typename Condition>
-bool settleUntil (Condition&& done)
-{
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) kGiveUpAfterMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > giveUpAt)
-            return false;
-
-        settle (kLookEveryMs);
-    }
-
-    return true;
-}
 
 // The names of the parameters the plug-in reported changing to the host.
 class ChangeRecorder : private juce::AudioProcessorListener
@@ -118,13 +97,13 @@ public:
         click (box);
         juce::Rectangle<int> menu;
 
-        if (! settleUntil ([&] { return ! (menu = pointer.findPopup()).isEmpty(); }))
+        if (! settleUntil ([&] { return ! (menu = pointer.findPopup()).isEmpty(); }, kLookEveryMs, kGiveUpAfterMs))
             throw HostError ("the plug-in showed no menu");
 
         settle (kMenuOpenMs);
         clickAt ({ menu.getCentreX(), menu.getY() + menu.getHeight() * (2 * item - 1) / (2 * numItems) });
 
-        if (! settleUntil ([&] { return pointer.findPopup().isEmpty(); }))
+        if (! settleUntil ([&] { return pointer.findPopup().isEmpty(); }, kLookEveryMs, kGiveUpAfterMs))
             throw HostError ("the plug-in's menu stayed open");
     }
 
@@ -134,8 +113,7 @@ private:
     juce::Point<int> toScreen (juce::Point<int> design) const
     {
         const auto scale = (float) editor.getWidth() / (float) kDesignWidth;
-        const auto windowId = (juce::uint64) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
-        return pointer.findScreenPosition (windowId) + (design.toFloat() * scale).roundToInt();
+        return pointer.findScreenPosition (window.getWindowId()) + (design.toFloat() * scale).roundToInt();
     }
 
     void moveTo (juce::Point<int> design)
@@ -216,7 +194,7 @@ int runWindowCommand (const juce::StringArray& args)
             {
                 const auto before = sizeOf (*editor);
                 user.choose (kSizeBox, item, kSizeItems);
-                settleUntil ([&] { return sizeOf (*editor) != before; });
+                settleUntil ([&] { return sizeOf (*editor) != before; }, kLookEveryMs, kGiveUpAfterMs);
                 sizes.add (sizeOf (*editor));
             }
         }

@@ -1,14 +1,18 @@
 // Runs the engine, floor and peer benchmarks and prints them side by side per stereo frame, then the
 // window's paint against the animation timer's 33 ms frame.
 #include "BenchSignal.h"
+#include "EngineBench.h"
 
 #include "editor/TaveluneContent.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -59,6 +63,9 @@ public:
                 std::printf ("%-24s %8.3f ms %8.3f\n", args.c_str(), ms, ms / kAnimationTimerIntervalMs);
         }
 
+        if (const auto calls = getEngineProcessBlockCalls(); calls > 0)
+            std::printf ("\nprocessBlock calls: %lld\n", calls);
+
         ConsoleReporter::Finalize();
     }
 
@@ -76,18 +83,50 @@ private:
             const auto [rate, block] = key;
             const auto engine = lookUp (times, "engine"), floor = lookUp (times, "floorKernel"),
                        peer = lookUp (times, "peerChain");
-            engineByRate[rate][block] = engine;
-            std::printf ("%6d %6d %9.1f %9.1f %9.1f %9.0f %13.2f %12.2f\n", rate, block, engine, floor, peer,
-                         1.0e9 / (engine * rate), engine / floor, engine / peer);
+
+            if (engine > 0.0)
+                engineByRate[rate][block] = engine;
+
+            std::printf ("%6d %6d %s %s %s %s %s %s\n", rate, block, cell (engine, 9, 1).c_str(),
+                         cell (floor, 9, 1).c_str(), cell (peer, 9, 1).c_str(),
+                         cell (1.0e9 / (engine * rate), 9, 0).c_str(), cell (engine / floor, 13, 2).c_str(),
+                         cell (engine / peer, 12, 2).c_str());
         }
 
-        std::printf ("\nEngine cost per frame at small blocks relative to 4096-sample blocks\n");
+        auto headerPrinted = false;
 
         for (const auto& [rate, byBlock] : engineByRate)
-            if (byBlock.count (4096) != 0)
-                for (const auto& [block, engine] : byBlock)
-                    if (block != 4096)
-                        std::printf ("%6d Hz, block %4d: %.2fx\n", rate, block, engine / byBlock.at (4096));
+        {
+            if (byBlock.count (kReferenceBlock) == 0)
+                continue;
+
+            for (const auto& [block, engine] : byBlock)
+            {
+                if (block == kReferenceBlock)
+                    continue;
+
+                if (! std::exchange (headerPrinted, true))
+                    std::printf ("\nEngine cost per frame at small blocks relative to %d-sample blocks\n", kReferenceBlock);
+
+                std::printf ("%6d Hz, block %4d: %.2fx\n", rate, block, engine / byBlock.at (kReferenceBlock));
+            }
+        }
+    }
+
+    static constexpr int kReferenceBlock = 4096;
+
+    // A figure, or "-" where a filtered run left out a kind it needs (a time of 0, a ratio of 0 or
+    // infinity).
+    static std::string cell (double value, int width, int decimals)
+    {
+        char text[32];
+
+        if (value > 0.0 && std::isfinite (value))
+            std::snprintf (text, sizeof (text), "%*.*f", width, decimals, value);
+        else
+            std::snprintf (text, sizeof (text), "%*s", width, "-");
+
+        return text;
     }
 
     static double lookUp (const std::map<std::string, double>& times, const std::string& name)

@@ -1,10 +1,14 @@
 // processBlock of the real processor, every part of the effect active.
+#include "EngineBench.h"
+
 #include "BenchSignal.h"
 
 #include "plugin/TaveluneAudioProcessor.h"
 
 namespace
 {
+long long processBlockCalls = 0;
+
 void setParameter (TaveluneAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.apvts.getParameter (id);
@@ -23,7 +27,11 @@ public:
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    void process (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); }
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        processor.processBlock (buffer, midi);
+        ++processBlockCalls;
+    }
 
 private:
     TaveluneAudioProcessor processor;
@@ -35,5 +43,10 @@ void engine (benchmark::State& state)
     runBlocks<Engine> (state);
 }
 } // namespace
+
+long long getEngineProcessBlockCalls()
+{
+    return processBlockCalls;
+}
 
 BENCHMARK (engine)->Apply (addRatesAndBlocks)->Unit (benchmark::kMicrosecond);

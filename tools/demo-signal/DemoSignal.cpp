@@ -3,12 +3,29 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace
 {
 constexpr double kSampleRate = 48000.0;
 constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
+
+constexpr int kDefaultSeconds = 6;
+constexpr int kMaxSeconds = 600;
+
+// The tone's peak (0.8 x 0.61) and the kick's (0.6) meet every 8 seconds and add up to 1.09; scaled
+// by this, even that sum stays below -1 dBFS (0.891) and nothing is clipped on the way to the file.
+constexpr double kMixLevel = 0.8;
+
+const std::string kSecondsRange = "above 0 and at most " + std::to_string (kMaxSeconds);
+
+const std::string kUsage =
+    "usage: tavelune-demo-signal OUT.wav [SECONDS]\n"
+    "Writes a clean 48 kHz stereo 24-bit WAV test signal: a chord, a plucked melody and drum-like hits.\n"
+    "SECONDS: its length, a number " + kSecondsRange + " (" + std::to_string (kDefaultSeconds) + " unless given).\n";
 
 float toneAt (double t)
 {
@@ -35,25 +52,59 @@ float transientAt (double t, juce::Random& random)
     const auto snap = 0.25 * std::exp (-offTime * 60.0) * (random.nextFloat() * 2.0 - 1.0);
     return (float) (kick + snap);
 }
+int argumentError (const std::string& problem)
+{
+    std::cerr << "tavelune-demo-signal: " << problem << " (--help shows the usage)\n";
+    return 2;
+}
+
+// The whole text as a number, or nothing.
+std::optional<double> parseNumber (const char* text)
+{
+    char* end = nullptr;
+    const auto value = std::strtod (text, &end);
+
+    if (end == text || *end != '\0' || std::isnan (value))
+        return std::nullopt;
+
+    return value;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    for (int i = 1; i < argc; ++i)
     {
-        std::cerr << "usage: tavelune-demo-signal OUT.wav [SECONDS]\n";
-        return 2;
+        if (std::strcmp (argv[i], "--help") == 0 || std::strcmp (argv[i], "-h") == 0)
+        {
+            std::cout << kUsage;
+            return 0;
+        }
     }
 
-    const auto seconds = argc == 3 ? juce::String (argv[2]).getDoubleValue() : 6.0;
-    if (seconds <= 0.0 || seconds > 600.0)
+    if (argc < 2)
+        return argumentError ("no OUT.wav given");
+
+    if (argc > 3)
+        return argumentError ("too many arguments");
+
+    auto seconds = (double) kDefaultSeconds;
+
+    if (argc == 3)
     {
-        std::cerr << "tavelune-demo-signal: SECONDS must lie between 0 and 600\n";
-        return 2;
+        const auto parsed = parseNumber (argv[2]);
+
+        if (! parsed.has_value())
+            return argumentError ("SECONDS must be a number, not \"" + std::string (argv[2]) + "\"");
+
+        if (! (*parsed > 0.0 && *parsed <= kMaxSeconds))
+            return argumentError ("SECONDS must lie " + kSecondsRange + ", not " + std::string (argv[2]));
+
+        seconds = *parsed;
     }
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto numSamples = (int) (seconds * kSampleRate);
+    const auto numSamples = std::max (1, (int) (seconds * kSampleRate));
     juce::AudioBuffer<float> buffer (2, numSamples);
     juce::Random random (1234);
 
@@ -62,8 +113,8 @@ int main (int argc, char** argv)
         const auto t = i / kSampleRate;
         const auto tone = toneAt (t);
         const auto hit = transientAt (t, random);
-        buffer.setSample (0, i, 0.8f * tone + hit);
-        buffer.setSample (1, i, 0.8f * toneAt (t + 0.0003) + hit);
+        buffer.setSample (0, i, (float) (kMixLevel * (0.8f * tone + hit)));
+        buffer.setSample (1, i, (float) (kMixLevel * (0.8f * toneAt (t + 0.0003) + hit)));
     }
 
     juce::TemporaryFile temporary (target);

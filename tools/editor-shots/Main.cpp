@@ -14,6 +14,10 @@ namespace
 // About a second of the window's animation, so the sun's rays are up for the default noise level.
 constexpr int kAnimationTicks = 30;
 
+// The lamp's flicker draws from the message thread's generator; a fixed start gives the same
+// picture on every run.
+constexpr juce::int64 kLampSeed = 1;
+
 juce::ComboBox* findSizeBox (juce::Component& content)
 {
     for (auto* child : content.getChildren())
@@ -37,9 +41,15 @@ int writeScreenshots (const juce::File& folder)
         return 1;
     }
 
+    // Ticked by hand only: the running timer would add ticks whenever messages are dispatched.
     if (auto* timer = dynamic_cast<juce::Timer*> (&content))
+    {
+        timer->stopTimer();
+        juce::Random::getSystemRandom().setSeed (kLampSeed);
+
         for (int i = 0; i < kAnimationTicks; ++i)
             timer->timerCallback();
+    }
 
     auto result = 0;
 

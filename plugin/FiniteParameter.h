@@ -15,12 +15,13 @@ template <> struct ChangedValue<juce::AudioParameterBool>   { using type = bool;
 template <> struct ChangedValue<juce::AudioParameterChoice> { using type = int; };
 } // namespace FiniteParameterDetail
 
-// A parameter whose stored value is never NaN or infinite. JUCE's wrapper, the range's conversion
-// and snapping and the value-tree state all pass NaN on (and a switch stores an infinite value as
-// it is), so the engine's filters and the saved state would hold it. JUCE keeps the stored value
-// private, and its change hook is the one place a subclass sees each new value: there the last
-// finite value is put back before any listener, the value-tree state included, reads it. What
-// the listeners are told afterwards is LastFiniteValues' part.
+// A parameter that never keeps a value that is NaN or infinite. JUCE's wrapper, the range's
+// conversion and snapping and the value-tree state all pass NaN on (and a switch stores an
+// infinite value as it is), so the engine's filters and the saved state would hold it. JUCE keeps
+// the stored value private, and its change hook, called right after the value is stored, is the
+// one place a subclass sees each new value: there the last finite value is put back before any
+// listener reads it, the value-tree state whose copy the engine reads included. What the
+// listeners are told afterwards is LastFiniteValues' part.
 template <typename Base>
 class FiniteParameter final : public Base
 {

@@ -1,3 +1,4 @@
+#include "plugin/FiniteParameter.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ void addFloatParameters (std::vector<std::unique_ptr<juce::RangedAudioParameter>
                          const FloatParameterRow (&rows)[N])
 {
     for (const auto& row : rows)
-        parameters.push_back (std::make_unique<juce::AudioParameterFloat> (
+        parameters.push_back (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (
             juce::ParameterID { row.id, 0 }, row.name,
             juce::NormalisableRange<float> (row.start, row.end, row.step, row.skew),
             row.defaultValue, juce::AudioParameterFloatAttributes().withValueFromStringFunction (readTypedNumber)));
@@ -55,9 +56,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout TaveluneAudioProcessor::crea
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
 
     addFloatParameters (parameters, kBeforeSwitches);
-    parameters.push_back (std::make_unique<juce::AudioParameterBool> (
+    parameters.push_back (std::make_unique<FiniteParameter<juce::AudioParameterBool>> (
         juce::ParameterID { "noiseEnabled", 0 }, "Noise Enabled", true));
-    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (
+    parameters.push_back (std::make_unique<FiniteParameter<juce::AudioParameterChoice>> (
         juce::ParameterID { "noiseMode", 0 }, "Noise Mode",
         juce::StringArray { "Continuous", "Triggered" }, 0));
     addFloatParameters (parameters, kAfterSwitches);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/LastFiniteValues.h"
 #include "plugin/TapeEngineConstants.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -74,6 +75,9 @@ private:
     static constexpr size_t numRawParameterValues = 11;
     std::array<std::atomic<float>*, numRawParameterValues> rawParameterValues;
     bool enginePrepared = false;
+
+    // Heard after every other listener of a parameter change; see LastFiniteValues.h.
+    LastFiniteValues lastFiniteValues { *this };
 
     static std::array<std::atomic<float>*, numRawParameterValues> findRawParameterValues (
         juce::AudioProcessorValueTreeState& state);

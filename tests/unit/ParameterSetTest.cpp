@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 struct ParameterRow
@@ -121,4 +124,104 @@ TEST_F (ParameterSet, TypedTextIsReadAsANumberAndSnapped)
     auto& output = parameter ("output");
     output.setValueNotifyingHost (output.getValueForText ("40"));
     EXPECT_FLOAT_EQ (raw ("output"), 6.0f);
+}
+
+namespace
+{
+// The value a parameter last told its listeners.
+struct LastHeardValue final : juce::AudioProcessorParameter::Listener
+{
+    float value = 0.0f;
+    int calls = 0;
+
+    void parameterValueChanged (int, float newValue) override
+    {
+        value = newValue;
+        ++calls;
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+};
+
+// JUCE's range conversion asserts in Debug builds when it is handed NaN, before the parameter
+// sees the value; while one is handed on purpose, its assertions are let pass.
+class JuceAssertionsAllowed final : juce::Logger
+{
+public:
+    JuceAssertionsAllowed() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~JuceAssertionsAllowed() override { juce::Logger::setCurrentLogger (previous); }
+
+private:
+    juce::Logger* previous;
+
+    void logMessage (const juce::String& message) override
+    {
+        if (previous != nullptr && ! message.startsWith ("JUCE Assertion failure"))
+            previous->writeToLog (message);
+    }
+};
+
+juce::MemoryBlock savedState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+// What an editor or an in-process host does: every parameter keeps its last finite value when it
+// is handed one that is no finite number, the saved state keeps it, every listener hears it after
+// the value it was handed, and the engine plays on with finite output.
+TEST_F (ParameterSet, ValuesThatAreNoFiniteNumberAreIgnored)
+{
+    constexpr int blockSize = 256;
+    processor.prepareToPlay (44100.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int block = 0;
+
+    const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
+
+    for (const auto& row : kExpected)
+        for (const auto value : nonFinite)
+        {
+            SCOPED_TRACE (::testing::Message() << row.id << " handed " << value);
+            auto& p = parameter (row.id);
+
+            // Away from the default, so that a value put back to it would show.
+            p.setValueNotifyingHost (row.defaultNormalised < 0.5f ? 0.6f : 0.3f);
+            const auto kept = p.getValue();
+            const auto keptRaw = raw (row.id);
+            const auto keptText = p.getCurrentValueAsText();
+            const auto stateBefore = savedState (processor);
+
+            LastHeardValue heard;
+            p.addListener (&heard);
+            {
+                JuceAssertionsAllowed assertionsFromTheRange;
+                p.setValueNotifyingHost (value);
+            }
+            p.removeListener (&heard);
+
+            EXPECT_EQ (p.getValue(), kept);
+            EXPECT_EQ (raw (row.id), keptRaw);
+            EXPECT_EQ (p.getCurrentValueAsText(), keptText);
+            EXPECT_TRUE (savedState (processor) == stateBefore);
+            EXPECT_EQ (heard.calls, 2);
+            EXPECT_EQ (heard.value, kept);
+
+            for (int i = 0; i < 4; ++i, ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int n = 0; n < blockSize; ++n)
+                        buffer.setSample (ch, n, 0.5f * std::sin (0.05f * (float) (block * blockSize + n)));
+
+                processor.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int n = 0; n < blockSize; ++n)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (ch, n))) << "block " << block;
+            }
+        }
 }

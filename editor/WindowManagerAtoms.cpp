@@ -7,15 +7,29 @@
 // raises BadAtom. A plug-in installs no X error handler, so the error goes to the host's handler,
 // or to Xlib's default one, which ends the process. Creating the atoms before any instance exists
 // gives JUCE real ones to keep.
-#include <X11/Xlib.h>
+//
+// The module speaks to the server itself, with a bound on every wait, rather than through Xlib,
+// which waits for ever on a server that accepts the connection and never answers (a stalled ssh
+// forwarding, a frozen server). Loading then goes on without the atoms, and since no thread is left
+// behind and the connection is closed here, nothing of this outlives the load.
+#include "editor/SocketDeadline.h"
+#include "editor/XAtomInterning.h"
+#include "editor/XAuthorization.h"
+#include "editor/XDisplayName.h"
+#include "editor/XServerSocket.h"
 
-#include <dlfcn.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 
 namespace
 {
+// The longest the load waits for the X server, from the name look-up to the last atom. A display
+// that answers takes a few milliseconds, one over a slow ssh link a few round trips.
+constexpr std::chrono::milliseconds kLongestWaitForXServer { 500 };
+
 // Every atom JUCE's window system looks up only if it exists.
 const char* const kAtomNames[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
@@ -24,36 +38,22 @@ const char* const kAtomNames[] = {
 
 bool internWindowManagerAtoms()
 {
-    // No display, no windows: nothing to do, and no X library to load.
-    const char* displayName = std::getenv ("DISPLAY");
+    // No display, no windows: nothing to do.
+    const auto display = parseXDisplayName (std::getenv ("DISPLAY"));
 
-    if (displayName == nullptr || *displayName == '\0')
+    if (! display.has_value())
         return false;
 
-    // Loaded as JUCE loads it, so that the module needs no X library where there is no display.
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    const SocketDeadline deadline (kLongestWaitForXServer);
+    const auto connection = connectToXServer (*display, deadline);
 
-    if (x11 == nullptr)
+    if (connection < 0)
         return false;
 
-    const auto openDisplay = (Display* (*) (const char*)) dlsym (x11, "XOpenDisplay");
-    const auto internAtoms = (Status (*) (Display*, char**, int, Bool, Atom*)) dlsym (x11, "XInternAtoms");
-    const auto closeDisplay = (int (*) (Display*)) dlsym (x11, "XCloseDisplay");
-    auto interned = false;
-
-    if (openDisplay != nullptr && internAtoms != nullptr && closeDisplay != nullptr)
-    {
-        // A connection of its own, closed at once; closing waits for the server, so the atoms
-        // exist once it returns.
-        if (auto* display = openDisplay (displayName))
-        {
-            Atom atoms[std::size (kAtomNames)];
-            interned = internAtoms (display, const_cast<char**> (kAtomNames), (int) std::size (kAtomNames), False, atoms) != 0;
-            closeDisplay (display);
-        }
-    }
-
-    dlclose (x11);
+    // The server has answered every request once this returns true, so the atoms exist.
+    const auto interned = internXAtoms (connection, findXAuthorization (connection, display->number), kAtomNames,
+                                        std::size (kAtomNames), deadline);
+    ::close (connection);
     return interned;
 }
 

@@ -1,0 +1,31 @@
+#include "editor/SocketDeadline.h"
+
+#include <poll.h>
+
+#include <cerrno>
+
+SocketDeadline::SocketDeadline (std::chrono::milliseconds fromNow)
+    : end (std::chrono::steady_clock::now() + fromNow)
+{
+}
+
+int SocketDeadline::millisecondsLeft() const
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());
+    return left.count() > 0 ? (int) left.count() : 0;
+}
+
+bool waitForSocket (int socket, short events, const SocketDeadline& deadline)
+{
+    for (;;)
+    {
+        pollfd entry { socket, events, 0 };
+        const auto ready = ::poll (&entry, 1, deadline.millisecondsLeft());
+
+        if (ready > 0)
+            return true;
+
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+
+// The moment after which the module stops waiting on a socket. Every wait on the X server at load
+// counts against one of these, so the whole exchange has one bound however the server behaves.
+class SocketDeadline
+{
+public:
+    explicit SocketDeadline (std::chrono::milliseconds fromNow);
+
+    // What is left, rounded up, as poll() takes it; 0 once the moment has passed.
+    int millisecondsLeft() const;
+
+private:
+    std::chrono::steady_clock::time_point end;
+};
+
+// True once the socket is ready for the events (POLLIN, POLLOUT) or has an error or hang-up to
+// report; false when the deadline passes first.
+bool waitForSocket (int socket, short events, const SocketDeadline& deadline);

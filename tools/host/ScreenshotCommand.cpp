@@ -68,10 +68,9 @@ int runScreenshotCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 2)
         throw UsageError ("screenshot takes a bundle and an output PNG");
 
-    requireHarnessDisplay();
-
     // Refused before the window opens; the checks run again when the picture takes its place.
     OutputFile output (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]), {});
+    requireHarnessDisplay();
     const TemporaryHome home ("tavelune-screenshot-home");
 
     if (! home.isReady())

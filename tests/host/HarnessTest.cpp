@@ -1,74 +1,22 @@
 // The host harness against the built bundle: what it reports, what it renders, how it refuses bad input.
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "tests/host/HarnessFixture.h"
 
-#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
-struct Run
-{
-    int exitCode;
-    juce::String output;
-};
-
-Run runHarness (const juce::StringArray& args)
-{
-    juce::StringArray command { TAVELUNE_HOST_TOOL };
-    command.addArray (args);
-
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return { -1, "could not start" };
-
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
-}
-
-juce::String bundle() { return TAVELUNE_BUNDLE_DIR; }
-
-juce::StringArray errorLinesOf (const juce::String& output)
-{
-    juce::StringArray lines;
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith ("tavelune-host: "))
-            lines.add (line);
-    return lines;
-}
-
 class Harness : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    CaseFolder caseFolder;
+    juce::File folder = caseFolder.get();
 
     juce::File writeSine (const juce::String& name, int channels, double seconds, double rate = 48000.0)
     {
-        const auto file = folder.getChildFile (name);
-        const auto numSamples = (int) (seconds * rate);
-        juce::AudioBuffer<float> buffer (channels, numSamples);
-
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (c, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / (float) rate));
-
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
-        return file;
+        return ::writeSine (folder.getChildFile (name), channels, seconds, rate);
     }
 
-    std::unique_ptr<juce::AudioFormatReader> read (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
-    }
+    std::unique_ptr<juce::AudioFormatReader> read (const juce::File& file) { return readWav (file); }
 };
 } // namespace
 
@@ -80,12 +28,19 @@ TEST_F (Harness, InfoListsWhatTheHostSees)
     for (auto expected : { "name: Tavelune", "vendor: Quillmere Audio", "version: 1.0.0",
                            "category: Fx|Distortion|Modulation", "input: Input (Stereo, 2 channels)",
                            "output: Output (Stereo, 2 channels)", "parameters: 12",
-                           "Wow Rate\tdefault 1.20 (0.3731)\tcurrent 1.20", "Noise Mode\tdefault Continuous",
-                           "Bypass" })
+                           "\tdefault 1.20 (0.3731)\tcurrent 1.20", "Noise Mode\tVST3 ID 1013561309\tdefault Continuous" })
         EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
 
-    // The VST3 ID of "wowRate", derived from its ID text.
-    EXPECT_TRUE (run.output.contains ("id 1529030175\tWow Rate")) << run.output;
+    // Each parameter's ID, which --set takes, beside its name, then its VST3 ID: for "wowRate" the
+    // number derived from its ID text, for the host's bypass switch the four characters "byps".
+    const char* const idsAndNames[] = { "0\twowRate\tWow Rate\tVST3 ID 1529030175", "1\twowDepth\tWow Depth\t",
+                                        "2\twowDrift\tWow Drift\t", "3\thiss\tNoise\t", "4\thissTone\tNoise Tone\t",
+                                        "5\thissAge\tNoise Wear\t", "6\tnoiseEnabled\tNoise Enabled\t",
+                                        "7\tnoiseMode\tNoise Mode\t", "8\tage\tAge\t", "9\tmix\tMix\t",
+                                        "10\toutput\tOutput\t", "11\tbyps\tBypass\tVST3 ID 1652125811" };
+
+    for (auto expected : idsAndNames)
+        EXPECT_TRUE (run.output.contains (juce::String ("  ") + expected)) << expected << "\n" << run.output;
 }
 
 TEST_F (Harness, RendersAWavThroughThePlugin)
@@ -138,7 +93,10 @@ TEST_F (Harness, BadInputGetsOneErrorLineAndNoOutputFile)
         { "unknown parameter", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "warp=3" }, 2, "unknown parameter: warp" },
         { "value out of range", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "output=12" }, 2, "value out of range" },
         { "not a number", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "mix=lots" }, 2, "not a number" },
-        { "bad choice", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "noiseMode=Sometimes" }, 2, "value out of range" },
+        { "bad choice", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "noiseMode=Sometimes" }, 2,
+          "Noise Mode takes Continuous or Triggered (or 0 to 1), not Sometimes" },
+        { "bad switch", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--set", "noiseEnabled=maybe" }, 2,
+          "Noise Enabled takes Off or On (or 0 to 1), not maybe" },
         { "bad block size", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--block", "0" }, 2, "--block" },
         { "block too large", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--block", "65537" }, 2, "--block needs a whole number from 1 to 65536" },
         { "block that would wrap", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--block", "4294967808" }, 2, "--block" },
@@ -148,9 +106,15 @@ TEST_F (Harness, BadInputGetsOneErrorLineAndNoOutputFile)
         { "not a state file", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--state", notAudio.getFullPathName() }, 1, "not a state file" },
         { "the processor's blob, not the host's", { "state", bundle(), "--load", savedProcessorBlob.getFullPathName() }, 1, "not a state file" },
         { "unreadable state", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--state", "/nonexistent" }, 1, "cannot read state file" },
-        { "unknown command", { "play", bundle() }, 2, "unknown command" },
-        { "no arguments", {}, 2, "no command" },
+        { "unknown command", { "play", bundle() }, 2, "unknown command: play; see tavelune-host --help" },
+        { "no arguments", {}, 2, "no command given; see tavelune-host --help" },
+        { "unknown option", { "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--speed", "2" }, 2,
+          "unknown option: --speed; see tavelune-host --help" },
+        { "option without its value", { "state", bundle(), "--save" }, 2, "option --save needs a value; see tavelune-host --help" },
+        { "too few arguments", { "render", bundle(), input.getFullPathName() }, 2, "render takes a bundle, an input WAV and an output WAV; see" },
     };
+
+    const auto before = folderContents (folder);
 
     for (const auto& c : cases)
     {
@@ -161,5 +125,86 @@ TEST_F (Harness, BadInputGetsOneErrorLineAndNoOutputFile)
         EXPECT_TRUE (errorLines[0].contains (c.message)) << c.name << "\n" << run.output;
         EXPECT_FALSE (output.exists()) << c.name;
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.tmp*").size(), 0) << c.name;
+        EXPECT_EQ (folderContents (folder), before) << c.name;
+        EXPECT_FALSE (run.output.contains ("usage:")) << c.name << ": the error stands alone\n" << run.output;
     }
+}
+
+TEST_F (Harness, HelpPrintsTheUsage)
+{
+    for (const juce::StringArray& args : { juce::StringArray { "--help" }, juce::StringArray { "-h" },
+                                          juce::StringArray { "render", "--help" } })
+    {
+        const auto run = runHarness (args);
+        EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_EQ (errorLinesOf (run.output).size(), 0) << run.output;
+
+        for (auto expected : { "usage: tavelune-host info BUNDLE", "tavelune-host render BUNDLE IN.wav OUT.wav",
+                               "tavelune-host state BUNDLE (--save FILE | --load FILE)", "tavelune-host window BUNDLE",
+                               "without resampling the input" })
+            EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
+    }
+}
+
+// --set finds a parameter by its ID or name whatever their letter case, and the value texts too:
+// spelt either way, the same settings give the same samples, and other settings other samples.
+TEST_F (Harness, SettingsMatchIdsAndNamesWhateverTheirCase)
+{
+    const auto input = writeSine ("in.wav", 2, 0.25);
+
+    struct Case { const char* name; juce::StringArray settings; };
+    const Case cases[] = {
+        { "IDs as written", { "--set", "noiseEnabled=Off", "--set", "output=-12", "--set", "wowDepth=80" } },
+        { "IDs in other cases", { "--set", "NOISEENABLED=off", "--set", "Output=-12", "--set", "wowdepth=80" } },
+        { "names in other cases", { "--set", "noise enabled=OFF", "--set", "OUTPUT=-12", "--set", "WOW DEPTH=80" } },
+        { "names as written", { "--set", "Noise Enabled=Off", "--set", "Output=-12", "--set", "Wow Depth=80" } },
+    };
+
+    juce::MemoryBlock first;
+
+    for (const auto& c : cases)
+    {
+        const auto output = folder.getChildFile (juce::String (c.name) + ".wav");
+        juce::StringArray args { "render", bundle(), input.getFullPathName(), output.getFullPathName() };
+        args.addArray (c.settings);
+        const auto run = runHarness (args);
+        ASSERT_EQ (run.exitCode, 0) << c.name << "\n" << run.output;
+
+        juce::MemoryBlock samples;
+        ASSERT_TRUE (output.loadFileAsData (samples)) << c.name;
+
+        if (first.isEmpty())
+            first = samples;
+        else
+            EXPECT_TRUE (samples == first) << c.name << " gave other samples";
+    }
+
+    const auto other = folder.getChildFile ("other.wav");
+    ASSERT_EQ (runHarness ({ "render", bundle(), input.getFullPathName(), other.getFullPathName(), "--set", "noiseEnabled=Off",
+                             "--set", "output=-12", "--set", "wowDepth=20" }).exitCode, 0);
+    juce::MemoryBlock otherSamples;
+    ASSERT_TRUE (other.loadFileAsData (otherSamples));
+    EXPECT_FALSE (otherSamples == first) << "the settings changed nothing";
+}
+
+// --rate runs the plug-in at another rate and labels the output so; the samples are not resampled.
+TEST_F (Harness, RateRelabelsTheInput)
+{
+    const auto input = writeSine ("in.wav", 2, 0.5);
+    const auto output = folder.getChildFile ("out.wav");
+
+    const auto run = runHarness ({ "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--rate", "44100" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("rendered 24000 samples at 44100 Hz to " + output.getFullPathName()
+                                      + " (the input's 48000 Hz samples taken as 44100 Hz, not resampled)")) << run.output;
+
+    auto reader = read (output);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->lengthInSamples, 24000);
+
+    // At the file's own rate there is nothing to say.
+    const auto same = runHarness ({ "render", bundle(), input.getFullPathName(), output.getFullPathName(), "--rate", "48000" });
+    ASSERT_EQ (same.exitCode, 0) << same.output;
+    EXPECT_FALSE (same.output.contains ("resampled")) << same.output;
 }

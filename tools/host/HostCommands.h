@@ -14,7 +14,7 @@ struct HostError : std::runtime_error
     int exitCode;
 };
 
-// Arguments the harness cannot make sense of; the usage text follows the error line.
+// Arguments the harness cannot make sense of; the error line points to --help.
 struct UsageError : HostError
 {
     explicit UsageError (const juce::String& message) : HostError (message, 2) {}

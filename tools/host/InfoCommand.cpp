@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "ParameterIds.h"
 #include "PluginLoader.h"
 
 #include <iostream>
@@ -37,12 +38,14 @@ int runInfoCommand (const juce::StringArray& args)
 
     for (auto* parameter : plugin->getParameters())
     {
-        const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (parameter);
         const auto defaultValue = parameter->getDefaultValue();
+        const auto idText = parameterIdTextOf (*parameter);
 
+        // The ID --set takes beside the name, then the number a VST3 host knows it by.
         std::cout << "  " << parameter->getParameterIndex()
-                  << "\tid " << (hosted != nullptr ? hosted->getParameterID() : juce::String ("?"))
+                  << "\t" << (idText.isEmpty() ? juce::String ("-") : idText)
                   << "\t" << parameter->getName (1024)
+                  << "\tVST3 ID " << vst3ParameterIdOf (*parameter)
                   << "\tdefault " << parameter->getText (defaultValue, 1024)
                   << " (" << juce::String (defaultValue, 4) << ")"
                   << "\tcurrent " << parameter->getCurrentValueAsText() << "\n";

@@ -1,6 +1,7 @@
 // tavelune-host: loads Tavelune.vst3 through JUCE's VST3 hosting, as a DAW does, and renders
 // audio, prints what the host sees, saves or loads the plug-in's state, and captures its window.
 #include "HostCommands.h"
+#include "StopSignals.h"
 
 #include <iostream>
 
@@ -11,12 +12,29 @@ const char* const kUsage =
     "       tavelune-host render BUNDLE IN.wav OUT.wav [--rate HZ] [--block N] [--set ID=VALUE ...] [--state FILE]\n"
     "       tavelune-host state BUNDLE (--save FILE | --load FILE)\n"
     "       tavelune-host screenshot BUNDLE OUT.png\n"
-    "       tavelune-host window BUNDLE\n";
+    "       tavelune-host window BUNDLE\n"
+    "       tavelune-host --help\n"
+    "\n"
+    "--set takes a parameter's ID or name, whatever the letter case ('info' lists them), and a value\n"
+    "in its own units or one of its value texts. --rate runs the plug-in at HZ and labels the output\n"
+    "HZ without resampling the input: at a rate other than the file's, its samples play faster or\n"
+    "slower, which changes length and pitch. --block takes 1 to 65536 samples (512 unless given).\n";
+
+bool asksForHelp (const juce::StringArray& args)
+{
+    return args[0] == "-h" || args.contains ("--help");
+}
 
 int runCommand (const juce::StringArray& args)
 {
     if (args.isEmpty())
         throw UsageError ("no command given");
+
+    if (asksForHelp (args))
+    {
+        std::cout << kUsage;
+        return 0;
+    }
 
     const auto command = args[0];
     const juce::StringArray rest (args.strings.begin() + 1, args.size() - 1);
@@ -49,6 +67,7 @@ public:
     void initialise (const juce::String&) override
     {
         int exitCode = 0;
+        catchStopSignals(); // after JUCE's own SIGINT handler, which this replaces
 
         try
         {
@@ -56,7 +75,7 @@ public:
         }
         catch (const UsageError& e)
         {
-            std::cerr << "tavelune-host: " << e.what() << "\n" << kUsage;
+            std::cerr << "tavelune-host: " << e.what() << "; see tavelune-host --help\n";
             exitCode = 2;
         }
         catch (const HostError& e)

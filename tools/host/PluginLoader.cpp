@@ -1,6 +1,7 @@
 #include "PluginLoader.h"
 
 #include "HostCommands.h"
+#include "ParameterIds.h"
 
 #include "common/SafeXmlText.h"
 
@@ -8,16 +9,19 @@
 
 namespace
 {
-juce::String parameterVst3Id (const juce::AudioProcessorParameter& parameter)
-{
-    if (auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&parameter))
-        return hosted->getParameterID();
-
-    return {};
-}
-
 // A state file holds the component's and the controller's state in two elements of one root.
 constexpr long kMaxStateFileElements = 16;
+
+// "Continuous or Triggered": a discrete parameter's value texts.
+juce::String valueTextsOf (const juce::AudioProcessorParameter& parameter, int states)
+{
+    juce::StringArray texts;
+
+    for (int i = 0; i < states; ++i)
+        texts.add (parameter.getText ((float) i / (float) (states - 1), 1024));
+
+    return texts.joinIntoString (", ", 0, states - 1) + " or " + texts[states - 1];
+}
 
 bool isNumber (const juce::String& text)
 {
@@ -51,29 +55,21 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
     return plugin;
 }
 
-juce::uint32 vst3ParameterIdForText (const juce::String& idText)
-{
-    juce::uint32 hash = 0;
-
-    for (auto p = idText.getCharPointer(); ! p.isEmpty(); ++p)
-        hash = hash * 31 + (juce::uint32) *p;
-
-    return hash & 0x7fffffffu;
-}
-
 juce::AudioProcessorParameter& findParameter (juce::AudioPluginInstance& plugin, const juce::String& idOrName)
 {
-    const auto derivedId = juce::String (vst3ParameterIdForText (idOrName));
+    const auto wanted = idOrName.trim();
+    const auto derivedId = juce::String (vst3ParameterIdForText (wanted));
 
     for (auto* parameter : plugin.getParameters())
     {
-        const auto vst3Id = parameterVst3Id (*parameter);
+        const auto vst3Id = vst3ParameterIdOf (*parameter);
 
-        if (vst3Id == derivedId || vst3Id == idOrName || parameter->getName (1024) == idOrName)
+        if (vst3Id == derivedId || vst3Id == wanted || parameterIdTextOf (*parameter).equalsIgnoreCase (wanted)
+            || parameter->getName (1024).equalsIgnoreCase (wanted))
             return *parameter;
     }
 
-    throw ParameterError ("unknown parameter: " + idOrName);
+    throw ParameterError ("unknown parameter: " + idOrName + " (tavelune-host info BUNDLE lists them)");
 }
 
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& valueText)
@@ -96,7 +92,8 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
             }
         }
 
-        throw ParameterError ("value out of range for " + name + ": " + valueText);
+        throw ParameterError (name + " takes " + valueTextsOf (parameter, states) + " (or 0 to "
+                              + juce::String (states - 1) + "), not " + valueText);
     }
 
     if (! isNumber (valueText))

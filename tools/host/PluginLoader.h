@@ -8,10 +8,8 @@
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath,
                                                        double sampleRate, int blockSize);
 
-// The VST3 parameter ID JUCE's wrapper derives from a parameter's ID text.
-juce::uint32 vst3ParameterIdForText (const juce::String& idText);
-
-// The parameter whose ID text, VST3 ID or name is idOrName; throws when there is none.
+// The parameter whose ID text (such as "wowDepth"), VST3 ID or name is idOrName, letter case aside;
+// throws when there is none.
 juce::AudioProcessorParameter& findParameter (juce::AudioPluginInstance& plugin, const juce::String& idOrName);
 
 // Sets a parameter from "value in its own units" or one of its value texts; throws when the value

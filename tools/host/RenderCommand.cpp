@@ -1,5 +1,8 @@
 #include "Arguments.h"
+#include "InputAudio.h"
+#include "OutputFile.h"
 #include "PluginLoader.h"
+#include "StopSignals.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,21 +13,6 @@ namespace
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 65536; // beyond what hosts ask for; the block's buffers are made in full
 constexpr double kProgressAfterSeconds = 10.0;
-
-std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        throw HostError ("no such input file: " + file.getFullPathName());
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr || reader->numChannels == 0 || reader->sampleRate <= 0.0)
-        throw HostError ("cannot read audio from " + file.getFullPathName());
-
-    return reader;
-}
 
 void applySettings (juce::AudioPluginInstance& plugin, const juce::StringArray& settings)
 {
@@ -45,6 +33,13 @@ public:
     ProgressLine (juce::int64 totalSamples, double sampleRate)
         : total (totalSamples), enabled ((double) totalSamples / sampleRate > kProgressAfterSeconds) {}
 
+    // A render that stops part way ends the line, so that its error gets a line of its own.
+    ~ProgressLine()
+    {
+        if (lastTenth >= 0 && ! finished)
+            std::cerr << "\n";
+    }
+
     void update (juce::int64 done)
     {
         if (! enabled)
@@ -55,7 +50,8 @@ public:
         if (percent / 10 != lastTenth)
         {
             lastTenth = percent / 10;
-            std::cerr << "\rrendering " << percent << "%" << (done >= total ? "\n" : "") << std::flush;
+            finished = done >= total;
+            std::cerr << "\rrendering " << percent << "%" << (finished ? "\n" : "") << std::flush;
         }
     }
 
@@ -63,6 +59,7 @@ private:
     juce::int64 total;
     bool enabled;
     int lastTenth = -1;
+    bool finished = false;
 };
 } // namespace
 
@@ -75,33 +72,32 @@ int runRenderCommand (const juce::StringArray& args)
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto inputFile = cwd.getChildFile (arguments.positional[1]);
-    const auto outputFile = cwd.getChildFile (arguments.positional[2]);
+    const auto stateFile = arguments.has ("--state") ? cwd.getChildFile (arguments.option ("--state")) : juce::File();
 
-    auto reader = openInput (inputFile);
-    const auto sampleRate = (double) arguments.positiveIntOption ("--rate", (int) reader->sampleRate);
+    auto reader = openInputAudio (inputFile);
+    const auto fileRate = reader->sampleRate;
+    const auto sampleRate = (double) arguments.positiveIntOption ("--rate", (int) fileRate);
     const auto blockSize = arguments.positiveIntOption ("--block", kDefaultBlockSize, kMaxBlockSize);
+
+    // Refused before the plug-in loads; the output's checks run again when it takes its place.
+    OutputFile output (cwd.getChildFile (arguments.positional[2]), {},
+                       { { inputFile, "input" }, { stateFile, "state file" } });
 
     auto plugin = loadPlugin (arguments.positional[0], sampleRate, blockSize);
 
     if (arguments.has ("--state"))
-        loadStateFile (*plugin, cwd.getChildFile (arguments.option ("--state")));
+        loadStateFile (*plugin, stateFile);
 
     applySettings (*plugin, arguments.settings);
 
-    // The output goes to a temporary file beside the target and replaces it only when complete.
-    juce::TemporaryFile temporary (outputFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = temporary.getFile().createOutputStream();
-
-        if (stream == nullptr)
-            throw HostError ("cannot write " + outputFile.getFullPathName());
-
+        auto stream = output.createStream();
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
 
         if (writer == nullptr)
-            throw HostError ("cannot write " + outputFile.getFullPathName());
+            throw HostError (output.cannotWrite ("no WAV writer for " + juce::String (sampleRate) + " Hz"));
 
         stream.release(); // the writer owns it now
     }
@@ -115,6 +111,8 @@ int runRenderCommand (const juce::StringArray& args)
 
     for (juce::int64 position = 0; position < reader->lengthInSamples; position += blockSize)
     {
+        stopIfAsked();
+
         const auto count = (int) juce::jmin<juce::int64> (blockSize, reader->lengthInSamples - position);
         buffer.setSize (2, count, false, false, true);
         reader->read (&buffer, 0, count, position, true, true);
@@ -126,18 +124,25 @@ int runRenderCommand (const juce::StringArray& args)
         plugin->processBlock (buffer, midi);
 
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, count))
-            throw HostError ("cannot write " + outputFile.getFullPathName());
+            throw HostError (output.cannotWrite ("writing failed"));
 
         progress.update (position + count);
     }
 
     plugin->releaseResources();
-    writer.reset();
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        throw HostError ("cannot write " + outputFile.getFullPathName());
+    if (! writer->flush())
+        throw HostError (output.cannotWrite ("writing failed"));
+
+    writer.reset();
+    output.commit();
 
     std::cout << "rendered " << reader->lengthInSamples << " samples at " << sampleRate << " Hz to "
-              << outputFile.getFullPathName() << "\n";
+              << output.getPath().getFullPathName();
+
+    if (! juce::approximatelyEqual (sampleRate, fileRate))
+        std::cout << " (the input's " << fileRate << " Hz samples taken as " << sampleRate << " Hz, not resampled)";
+
+    std::cout << "\n";
     return 0;
 }

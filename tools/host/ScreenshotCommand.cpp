@@ -2,6 +2,7 @@
 #include "HarnessDisplay.h"
 #include "HostWindow.h"
 #include "MessageLoop.h"
+#include "OutputFile.h"
 #include "PluginLoader.h"
 #include "X11Capture.h"
 #include "shared/TemporaryHome.h"
@@ -47,17 +48,16 @@ juce::Image captureWhenDrawn (HostWindow& window)
     return image;
 }
 
-void writePng (const juce::Image& image, const juce::File& target)
+void writePng (const juce::Image& image, OutputFile& output)
 {
-    // Written beside the target first, so a failure never leaves half a file.
-    juce::TemporaryFile temporary (target);
-    bool written = false;
+    {
+        const auto stream = output.createStream();
 
-    if (auto stream = temporary.getFile().createOutputStream())
-        written = juce::PNGImageFormat().writeImageToStream (image, *stream) && stream->getStatus().wasOk();
+        if (! juce::PNGImageFormat().writeImageToStream (image, *stream) || (stream->flush(), stream->getStatus().failed()))
+            throw HostError (output.cannotWrite ("writing failed"));
+    }
 
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        throw HostError ("cannot write " + target.getFullPathName());
+    output.commit();
 }
 } // namespace
 
@@ -68,9 +68,9 @@ int runScreenshotCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 2)
         throw UsageError ("screenshot takes a bundle and an output PNG");
 
+    // Refused before the window opens; the checks run again when the picture takes its place.
+    OutputFile output (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]), {});
     requireHarnessDisplay();
-
-    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
     const TemporaryHome home ("tavelune-screenshot-home");
 
     if (! home.isReady())
@@ -92,7 +92,8 @@ int runScreenshotCommand (const juce::StringArray& args)
         image = captureWhenDrawn (window);
     }
 
-    writePng (image, target);
-    std::cout << "captured " << image.getWidth() << " x " << image.getHeight() << " to " << target.getFullPathName() << "\n";
+    writePng (image, output);
+    std::cout << "captured " << image.getWidth() << " x " << image.getHeight() << " to "
+              << output.getPath().getFullPathName() << "\n";
     return 0;
 }

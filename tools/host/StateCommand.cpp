@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "OutputFile.h"
 #include "PluginLoader.h"
 
 #include <iostream>
@@ -10,25 +11,27 @@ int runStateCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 1 || arguments.has ("--save") == arguments.has ("--load"))
         throw UsageError ("state takes one bundle and either --save FILE or --load FILE");
 
-    auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
-
     if (arguments.has ("--save"))
     {
-        const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.option ("--save"));
+        // Refused before the plug-in loads; the checks run again when the file takes its place.
+        OutputFile output (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.option ("--save")), "state file");
+        auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
 
-        // Written beside the target first, so a failure never leaves half a file.
-        juce::TemporaryFile temporary (target);
+        {
+            const auto stream = output.createStream();
 
-        if (! temporary.getFile().replaceWithData (state.getData(), state.getSize())
-            || ! temporary.overwriteTargetFileWithTemporary())
-            throw HostError ("cannot write state file: " + target.getFullPathName());
+            if (! stream->write (state.getData(), state.getSize()) || (stream->flush(), stream->getStatus().failed()))
+                throw HostError (output.cannotWrite ("writing failed"));
+        }
 
-        std::cout << "saved " << state.getSize() << " bytes to " << target.getFullPathName() << "\n";
+        output.commit();
+        std::cout << "saved " << state.getSize() << " bytes to " << output.getPath().getFullPathName() << "\n";
         return 0;
     }
 
+    auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
     loadStateFile (*plugin, juce::File::getCurrentWorkingDirectory().getChildFile (arguments.option ("--load")));
 
     for (auto* parameter : plugin->getParameters())

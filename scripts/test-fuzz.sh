@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # test-fuzz.sh [seconds]: runs the state-chunk fuzzer, then the settings-file fuzzer, each for a
 # bounded time (60 s unless given), built by clang with libFuzzer and AddressSanitizer (JUCE
-# included) in build/fuzz. The committed seed corpora are read, not
-# written: what a run finds goes to a scratch corpus. A crash, a hang (an input running beyond
-# 10 s) or a broken property fails the run; the input is kept in build/fuzz/findings/.
+# included) in build/fuzz. The committed seed corpora are read, not written: what a run finds goes
+# to a scratch corpus. A crash, a hang (an input running beyond 10 s) or a broken property fails
+# the run; the input is kept in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

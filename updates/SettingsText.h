@@ -26,5 +26,5 @@ std::optional<juce::StringPairArray> readSettingsText (std::string_view bytes);
 // writing it is not safe (JUCE's writer runs its XML reader over every value), or when the file
 // would not be read back, whatever its size: such values are never written. The file may come out
 // larger than a settings file may be (JUCE writes its own line breaks, and escapes characters
-// beyond ASCII), which is for the one who saves it to see.
+// beyond ASCII); a save then writes nothing (see SettingsFile).
 std::optional<std::string> writeSettingsText (const juce::StringPairArray& values);

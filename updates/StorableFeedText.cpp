@@ -1,7 +1,7 @@
 #include "updates/StorableFeedText.h"
 
 #include "common/SafeXmlText.h"
-#include "updates/SafeSettingsFile.h"
+#include "updates/SettingsText.h"
 
 namespace
 {

@@ -65,6 +65,11 @@ bool nestsDeeperThan (const juce::String& json, int maxDepth)
     return false;
 }
 
+bool hasNoTextOfItsOwn (const juce::var& value)
+{
+    return value.isObject() || value.isArray();
+}
+
 // A version part is read like C's atoi on Windows: leading white space, a sign, digits up to the
 // first other character, and the nearest limit when out of range. juce::String::getIntValue is
 // glibc's atoi, which wraps out-of-range numbers instead; getLargeIntValue (atoll) saturates.
@@ -142,8 +147,15 @@ void UpdateChecker::run()
         return;
 
     const auto feed = juce::JSON::parse (*body);
-    const auto version = feed.getProperty ("version", {}).toString();
-    const auto url = feed.getProperty ("url", {}).toString();
+    const auto versionValue = feed.getProperty ("version", {});
+    const auto urlValue = feed.getProperty ("url", {});
+
+    // An object or an array has no text of its own: JUCE would name its address in memory.
+    if (hasNoTextOfItsOwn (versionValue) || hasNoTextOfItsOwn (urlValue))
+        return;
+
+    const auto version = versionValue.toString();
+    const auto url = urlValue.toString();
 
     // A text the settings file could not keep as received is no answer at all.
     if (version.isEmpty() || ! isStorableFeedText (version) || ! isStorableFeedText (url))
@@ -210,7 +222,7 @@ void UpdateChecker::handleAsyncUpdate()
         onUpdateAvailable (Result { version, url });
 }
 
-juce::PropertiesFile* UpdateChecker::getUserSettings()
+SettingsFile* UpdateChecker::getUserSettings()
 {
     return properties.getUserSettings();
 }

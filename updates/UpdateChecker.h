@@ -33,7 +33,7 @@ public:
 
 private:
     void publishResult (const juce::String& version, const juce::String& url);
-    juce::PropertiesFile* getUserSettings();
+    SettingsFile* getUserSettings();
 
     UpdateSettingsFiles properties;
     juce::CriticalSection resultLock;

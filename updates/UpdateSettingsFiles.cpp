@@ -1,7 +1,7 @@
 #include "updates/UpdateSettingsFiles.h"
 
-#include "updates/SafeSettingsFile.h"
 #include "updates/SetAsideFile.h"
+#include "updates/SettingsText.h"
 
 namespace
 {
@@ -13,20 +13,22 @@ juce::File getDefaultFile (juce::PropertiesFile::Options options, bool commonToA
 } // namespace
 
 UpdateSettingsFiles::UpdateSettingsFiles (const juce::PropertiesFile::Options& storageOptions)
-    : options (storageOptions),
-      userFile (getDefaultFile (storageOptions, false)),
+    : userFile (getDefaultFile (storageOptions, false)),
       commonFile (getDefaultFile (storageOptions, true))
 {
 }
 
-juce::PropertiesFile* UpdateSettingsFiles::getUserSettings()
+SettingsFile* UpdateSettingsFiles::getUserSettings()
 {
     if (! opened)
     {
         opened = true;
 
-        if (isSafeSettingsFile (commonFile))
-            commonSettings = std::make_unique<juce::PropertiesFile> (commonFile, options);
+        if (const auto common = readSettingsFile (commonFile))
+        {
+            commonSettings = std::make_unique<juce::PropertySet> (false);
+            commonSettings->getAllProperties() = *common;
+        }
 
         userSettings = openUserSettings();
 
@@ -37,18 +39,16 @@ juce::PropertiesFile* UpdateSettingsFiles::getUserSettings()
     return userSettings.get();
 }
 
-std::unique_ptr<juce::PropertiesFile> UpdateSettingsFiles::openUserSettings()
+std::unique_ptr<SettingsFile> UpdateSettingsFiles::openUserSettings()
 {
-    if (isSafeSettingsFile (userFile))
-    {
-        auto settings = std::make_unique<juce::PropertiesFile> (userFile, options);
+    const auto values = readSettingsFile (userFile);
 
-        if (hasOnlySafeValues (*settings))
-            return settings;
-    }
+    // The checker saves this file: what it holds must survive a save and the next reading.
+    if (values.has_value() && writeSettingsText (*values).has_value())
+        return std::make_unique<SettingsFile> (userFile, *values);
 
     if (! setAside (userFile))
         return nullptr;
 
-    return std::make_unique<juce::PropertiesFile> (userFile, options);
+    return std::make_unique<SettingsFile> (userFile, juce::StringPairArray (false));
 }

@@ -187,6 +187,13 @@ TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)
         { "settings file: looping value",           R"(<PROPERTIES><VALUE name="x"><a><?p?>t</a></VALUE></PROPERTIES>)" },
         { "settings file: deep nesting",            "<PROPERTIES><VALUE name=\"x\">" + repeated ("<a>", 100'000) + "</VALUE></PROPERTIES>" },
         { "settings file: bytes that are no UTF-8", "<PROPERTIES><VALUE name=\"x\" val=\"\xff\xfe\"/></PROPERTIES>" },
+        // JUCE turns the element back into text when it reads the file, and crashes doing so.
+        { "settings file: element after text",      R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                                    R"(<PROPERTIES><VALUE name="lastSeenVersion"><b>x<c><d/></c></b></VALUE></PROPERTIES>)" },
+        // Saved, the same markup in its escaped form would become that element.
+        { "settings file: element after text, escaped", R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                                    R"(<PROPERTIES><VALUE name="x" val="&lt;b&gt;x&lt;c&gt;&lt;d/&gt;&lt;/c&gt;&lt;/b&gt;"/></PROPERTIES>)" },
+        { "settings file: no settings at all",      "my notes: keep me" },
     };
 
     for (const auto& c : cases)
@@ -204,6 +211,7 @@ TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)
 
         EXPECT_EQ (readFileBytes (getSetAsideFile()), c.bytes);
         std::filesystem::remove (getSetAsideFile());
+        std::filesystem::remove (getSettingsFile());
     }
 }
 

@@ -10,5 +10,5 @@ constexpr long kMaxStateElements = 512;
 // Bytes, the whole chunk as the host hands it over (magic, length, text and its zero). A saved
 // state takes about 600; the rest is room for children the plug-in does not know, which a restore
 // keeps. Some texts take JUCE's reader time that grows with the square of their size; up to this
-// size none takes it more than a few milliseconds.
+// size none holds a restore up for more than about 15 ms in a Release build (tavelune-bench).
 constexpr int kMaxStateChunkBytes = 16384;

@@ -1,6 +1,7 @@
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include "common/SafeXmlText.h"
+#include "plugin/StateChunkLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr long kMaxStateElements = 512; // a saved state has twelve
-
 // XML forbids an element to repeat an attribute, but JUCE's reader keeps both (and reads an
 // attribute "base64:name" as one more "name"). A parameter would then be bound by the first "id"
 // of its child while a save writes the last, so its value would be missing from the saved state.
@@ -26,30 +25,49 @@ bool namesAPropertyTwice (const juce::ValueTree& tree)
     return std::adjacent_find (names.begin(), names.end()) != names.end();
 }
 
-// How many '<' the tree is saved with: one for an element without children, two (start and end
-// tag) for one with them. The XML declaration before it adds one more.
-long lessThanSignsWhenSaved (const juce::ValueTree& tree)
+// Whether a chunk may be handed to JUCE's XML reader at all. Some texts take the reader time that
+// grows with the square of their size, so a chunk larger than any the plug-in needs is refused
+// unread.
+bool isReadable (const void* data, int sizeInBytes)
 {
-    long count = tree.getNumChildren() == 0 ? 1 : 2;
+    return data != nullptr && sizeInBytes <= kMaxStateChunkBytes
+           && isSafeForXmlReader (xmlTextOfBinary (data, sizeInBytes), kMaxStateElements);
+}
 
-    for (const auto& child : tree)
-        count += lessThanSignsWhenSaved (child);
+juce::MemoryBlock chunkOf (const juce::ValueTree& state)
+{
+    juce::MemoryBlock chunk;
 
-    return count;
+    if (const auto xml = state.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+
+    return chunk;
+}
+
+// The value a parameter takes from a restored child: its "value", or the default when it has
+// none, snapped to the parameter's range and step. A value such as "nan" reads as a number that
+// the snapping and limiting let through unchanged; it reads as 0 instead, like any other text that
+// is no number.
+float restoredValue (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
+{
+    auto value = child.hasProperty ("value") ? (float) child.getProperty ("value")
+                                             : parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+    if (std::isnan (value))
+        value = 0.0f;
+
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
 }
 } // namespace
 
 void TaveluneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto copy = apvts.copyState();
-
-    if (const auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destData);
+    destData = chunkOf (apvts.copyState());
 }
 
 void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! isSafeForXmlReader (xmlTextOfBinary (data, sizeInBytes), kMaxStateElements))
+    if (! isReadable (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -64,22 +82,33 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (std::any_of (restored.begin(), restored.end(), namesAPropertyTwice))
         return;
 
-    // A value such as "nan" reads as a number that the parameters' snapping and limiting let
-    // through unchanged, so a parameter would hold no number at all. It reads as 0 instead, like
-    // any other text that is no number. Children that name no parameter stay as they are.
-    for (auto child : restored)
-        if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
-            && std::isnan ((double) child.getProperty ("value")))
-            child.setProperty ("value", 0.0, nullptr);
-
-    // The value-tree state would give a parameter that the restored text lacks a fresh child and
-    // reset it to its default. It keeps its current value instead, in a child at the end.
     for (auto* parameter : getParameters())
     {
-        const auto& id = static_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+        const auto& ranged = static_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto& id = ranged.getParameterID();
+        juce::ValueTree last;
 
-        if (! restored.getChildWithProperty ("id", id).isValid())
+        for (const auto& child : restored)
+            if (child.getProperty ("id").toString() == id)
+                last = child;
+
+        // The value-tree state binds a parameter to the last child naming it and takes its value.
+        // Every child naming it holds that value from now on, snapped, as the state itself would
+        // write it after a change: the state leaves the restored text in place when the snapped
+        // value equals the one the parameter held, and a save would write that text back.
+        if (last.isValid())
         {
+            const auto value = restoredValue (ranged, last);
+
+            for (auto child : restored)
+                if (child.getProperty ("id").toString() == id)
+                    child.setProperty ("value", value, nullptr);
+        }
+        else
+        {
+            // The value-tree state would give a parameter that the restored text lacks a fresh
+            // child and reset it to its default. It keeps its current value instead, in a child at
+            // the end.
             juce::ValueTree child ("PARAM");
             child.setProperty ("id", id, nullptr);
             child.setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr);
@@ -87,9 +116,12 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
-    // A chunk read from few '<' can save as up to twice as many, with the children added above. A
-    // state that would save as a chunk it could not restore again is refused.
-    if (1 + lessThanSignsWhenSaved (restored) > kMaxStateElements)
+    // A state that would save as a chunk it could not restore again is refused: values are written
+    // as JUCE writes numbers, references as JUCE writes them, an element holding others with an end
+    // tag, and the children added above come on top.
+    const auto saved = chunkOf (restored);
+
+    if (! isReadable (saved.getData(), (int) saved.getSize()))
         return;
 
     apvts.replaceState (restored);
@@ -100,9 +132,9 @@ void TaveluneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     for (auto* parameter : getParameters())
     {
         auto& ranged = static_cast<juce::RangedAudioParameter&> (*parameter);
-        const auto restoredValue = ranged.convertTo0to1 (apvts.getRawParameterValue (ranged.getParameterID())->load());
+        const auto normalised = ranged.convertTo0to1 (apvts.getRawParameterValue (ranged.getParameterID())->load());
 
-        if (! juce::exactlyEqual (ranged.getValue(), restoredValue))
-            ranged.setValueNotifyingHost (restoredValue);
+        if (! juce::exactlyEqual (ranged.getValue(), normalised))
+            ranged.setValueNotifyingHost (normalised);
     }
 }

@@ -12,13 +12,17 @@ seconds=${1:-60}
 CC=clang CXX=clang++ BUILD_DIR=build/fuzz TARGETS="state-chunk-fuzzer settings-file-fuzzer" \
   bash scripts/build.sh RelWithDebInfo -DTAVELUNE_SANITIZER=fuzzer
 
+# Inputs reach a little past the largest chunk the processor reads.
+limit=$(sed -n 's/^constexpr int kMaxStateChunkBytes = \([0-9]*\);.*/\1/p' plugin/StateChunkLimits.h)
+max_len=$((limit + 64))
+
 scratch=build/fuzz/corpus
 findings=build/fuzz/findings
 rm -rf "$scratch"
 mkdir -p "$scratch" "$findings"
 
 status=0
-build/fuzz/tests/fuzz/state-chunk-fuzzer -max_total_time="$seconds" -timeout=10 \
+build/fuzz/tests/fuzz/state-chunk-fuzzer -max_total_time="$seconds" -timeout=10 -max_len="$max_len" \
   -dict=tests/fuzz/state-chunk.dict -artifact_prefix="$findings/" -print_final_stats=1 \
   "$scratch" tests/fuzz/corpus 2>build/fuzz/run.log || status=$?
 

@@ -2,13 +2,19 @@
 // libFuzzer itself watches for crashes and hangs; each input is also held to these properties:
 //  - a chunk that fails the checks leaves every parameter exactly as it was;
 //  - after a chunk that passes them, every parameter lies inside its range and exactly on its step
-//    grid, reports exactly the normalised form of that value, and the state saves again as a chunk
-//    that passes them, naming every parameter.
+//    grid, reports exactly the normalised form of that value, and the state saves, byte for byte,
+//    as the chunk's tree in which every child naming a parameter holds the value the parameter now
+//    has (written as the value-tree state writes a value set directly), with a child added for
+//    each parameter the chunk does not name; that chunk passes the checks again, naming every
+//    parameter.
 // A broken property aborts, so libFuzzer keeps the input as a crash.
 #include "common/SafeXmlText.h"
+#include "plugin/StateChunkLimits.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +27,6 @@ namespace
 {
 constexpr juce::uint32 kMagic = 0x21324356; // "VC2!"
 constexpr int kHeaderBytes = 8;
-constexpr long kMaxElements = 512; // as many as the processor reads
 
 void require (bool condition, const char* property)
 {
@@ -81,54 +86,67 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
     return false;
 }
 
-// How many '<' an element is saved with: one without child elements, two (start and end tag) with
-// them, and those of its child elements. Text is not kept.
-long lessThanSignsWhenSaved (const juce::XmlElement& element, int addedChildren)
+struct Snapshot
 {
-    long count = 0;
-    int children = addedChildren;
+    std::vector<float> normalised, raw;
 
-    for (auto* child : element.getChildIterator())
+    bool operator== (const Snapshot& other) const { return normalised == other.normalised && raw == other.raw; }
+};
+
+// The chunk that the state restored from xml saves as. Each parameter takes the value of the last
+// child naming it (the value-tree state binds that one), or its default when that child has none;
+// text that reads as no number, "nan" too, reads as 0. It stores that value as it would if it were
+// set to it directly, and every child naming it holds the stored value, written as the value-tree
+// state writes a value. A parameter that no child names keeps its value from before, in a child
+// added at the end.
+juce::MemoryBlock expectedSave (const juce::XmlElement& xml, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                const Snapshot& before)
+{
+    auto tree = juce::ValueTree::fromXml (xml);
+
+    for (int i = 0; i < parameters.size(); ++i)
     {
-        if (! child->isTextElement())
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameters[i]);
+        const auto names = [&] (const juce::ValueTree& child) { return child.getProperty ("id").toString() == ranged.getParameterID(); };
+        juce::ValueTree last;
+
+        for (const auto& child : tree)
+            if (names (child))
+                last = child;
+
+        if (! last.isValid())
         {
-            count += lessThanSignsWhenSaved (*child, 0);
-            ++children;
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", ranged.getParameterID(), nullptr);
+            child.setProperty ("value", before.raw[(size_t) i], nullptr);
+            tree.appendChild (child, nullptr);
+            continue;
         }
+
+        auto value = last.hasProperty ("value") ? (float) last.getProperty ("value") : ranged.convertFrom0to1 (ranged.getDefaultValue());
+        value = std::isnan (value) ? 0.0f : value;
+        const auto stored = ranged.convertFrom0to1 (ranged.convertTo0to1 (value));
+
+        for (auto child : tree)
+            if (names (child))
+                child.setProperty ("value", stored, nullptr);
     }
 
-    return count + addedChildren + (children == 0 ? 1 : 2);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), chunk);
+    return chunk;
 }
 
-// A parameter tree whose state saves as a chunk that the processor reads again: the declaration,
-// the tree, and a child for each parameter that it names nowhere, within the count of '<'.
-bool isParameterTree (const juce::XmlElement* xml, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+// The checks a chunk must pass to change anything: more than 8 bytes and no more than the size
+// limit, the magic, a length that is positive as a signed number, and text (as much of it as is
+// there) that is well-formed UTF-8 (as the C library's converter judges it, apart from the
+// processor's own check), that JUCE's XML reader can take safely, and that parses as XML whose
+// root is "PARAMETERS" in any letter case, with no child repeating an attribute, and whose state
+// would save as a chunk within the size limit holding no more '<' than the processor reads.
+bool passesTheChecks (const uint8_t* data, size_t size, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                      const Snapshot& before)
 {
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
-        return false;
-
-    for (auto* child : xml->getChildIterator())
-        if (repeatsAnAttribute (*child))
-            return false;
-
-    int missing = 0;
-
-    for (auto* parameter : parameters)
-        if (xml->getChildByAttribute ("id", dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()) == nullptr)
-            ++missing;
-
-    return 1 + lessThanSignsWhenSaved (*xml, missing) <= kMaxElements;
-}
-
-// The checks a chunk must pass to change anything: more than 8 bytes, the magic, a length that is
-// positive as a signed number, and text (as much of it as is there) that is well-formed UTF-8 (as
-// the C library's converter judges it, apart from the processor's own check), that JUCE's XML
-// reader can take safely, and that parses as XML whose root is "PARAMETERS" in any letter case,
-// with no child repeating an attribute, and whose state would save as a chunk holding no more '<'
-// than the processor reads.
-bool passesTheChecks (const uint8_t* data, size_t size, const juce::Array<juce::AudioProcessorParameter*>& parameters)
-{
-    if (size <= (size_t) kHeaderBytes || readLittleEndian32 (data) != kMagic)
+    if (size <= (size_t) kHeaderBytes || size > (size_t) kMaxStateChunkBytes || readLittleEndian32 (data) != kMagic)
         return false;
 
     const auto length = (juce::int32) readLittleEndian32 (data + 4);
@@ -139,18 +157,23 @@ bool passesTheChecks (const uint8_t* data, size_t size, const juce::Array<juce::
     const auto* text = reinterpret_cast<const char*> (data + kHeaderBytes);
     const auto textBytes = juce::jmin ((size_t) length, size - (size_t) kHeaderBytes);
 
-    if (! isUtf8 (text, textBytes) || ! isSafeForXmlReader ({ text, textBytes }, kMaxElements))
+    if (! isUtf8 (text, textBytes) || ! isSafeForXmlReader ({ text, textBytes }, kMaxStateElements))
         return false;
 
-    return isParameterTree (juce::parseXML (juce::String::fromUTF8 (text, (int) textBytes)).get(), parameters);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) textBytes));
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
+        return false;
+
+    for (auto* child : xml->getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return false;
+
+    const auto saved = expectedSave (*xml, parameters, before);
+    const auto* savedText = static_cast<const char*> (saved.getData()) + kHeaderBytes;
+    return saved.getSize() <= (size_t) kMaxStateChunkBytes
+           && std::count (savedText, savedText + saved.getSize() - kHeaderBytes, '<') <= kMaxStateElements;
 }
-
-struct Snapshot
-{
-    std::vector<float> normalised, raw;
-
-    bool operator== (const Snapshot& other) const { return normalised == other.normalised && raw == other.raw; }
-};
 
 Snapshot takeSnapshot (TaveluneAudioProcessor& processor)
 {
@@ -190,17 +213,25 @@ TaveluneAudioProcessor& processorAtTheStart (size_t size)
     return *processor;
 }
 
-void checkSavesAgain (TaveluneAudioProcessor& processor)
+// After a chunk that passed the checks: the state saves as expected, and as a chunk that passes
+// them again, naming every parameter.
+void checkSavesAsExpected (TaveluneAudioProcessor& processor, const uint8_t* data, size_t size, const Snapshot& before)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    const auto* bytes = static_cast<const uint8_t*> (saved.getData());
-    require (passesTheChecks (bytes, saved.getSize(), processor.getParameters()), "the restored state saves as a valid chunk");
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    require (saved == expectedSave (*xml, processor.getParameters(), before),
+             "the state saves as the chunk's tree holding every parameter's value as stored");
+
+    const auto* bytes = static_cast<const uint8_t*> (saved.getData());
+    require (passesTheChecks (bytes, saved.getSize(), processor.getParameters(), takeSnapshot (processor)),
+             "the restored state saves as a valid chunk");
+
+    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
 
     for (auto* parameter : processor.getParameters())
-        require (xml->getChildByAttribute ("id", dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()) != nullptr,
+        require (savedXml->getChildByAttribute ("id", dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()) != nullptr,
                  "the saved state names every parameter");
 }
 } // namespace
@@ -223,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     processor.setStateInformation (data, (int) size);
 
-    if (! passesTheChecks (data, size, processor.getParameters()))
+    if (! passesTheChecks (data, size, processor.getParameters(), before))
     {
         require (takeSnapshot (processor) == before, "an invalid chunk leaves every parameter as it was");
         return 0;
@@ -237,6 +268,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         require (juce::exactlyEqual (ranged.getValue(), ranged.convertTo0to1 (raw)), "every parameter reports the value it holds");
     }
 
-    checkSavesAgain (processor);
+    checkSavesAsExpected (processor, data, size, before);
     return 0;
 }

@@ -5,7 +5,11 @@ must change parameters, every other one must change nothing. Run it again after 
 tests/fuzz/make-corpus.py"""
 
 import pathlib
+import re
 import struct
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+LIMIT = int(re.search(r"kMaxStateChunkBytes = (\d+);", (ROOT / "plugin/StateChunkLimits.h").read_text()).group(1))
 
 MAGIC = b"VC2!"
 HEADER = '<?xml version="1.0" encoding="UTF-8"?> '
@@ -35,6 +39,15 @@ def chunk(text, length=None, magic=MAGIC, trailing_zero=True):
     return magic + struct.pack("<I", length & 0xFFFFFFFF) + data + (b"\0" if trailing_zero else b"")
 
 
+def chunk_of_size(size, pairs):
+    """Every parameter of pairs, then a child the plug-in does not know, long enough for the chunk
+    to take exactly size bytes."""
+    start, end = parameters(pairs).rsplit("</", 1)
+    start += '<NOTE v="'
+    end = '"/></' + end
+    return chunk(start + "x" * (size - 9 - len(start) - len(end)) + end)
+
+
 SEEDS = {
     # Chunks that restore.
     "valid-defaults": chunk(parameters(DEFAULTS)),
@@ -43,6 +56,7 @@ SEEDS = {
     "valid-lower-case-root": chunk(parameters([("hiss", "55.0")], root="parameters")),
     "valid-out-of-range-and-unknown": chunk(parameters([("output", "99"), ("wowRate", "-4"), ("warp", "3")])),
     "valid-child-without-value": chunk(f'{HEADER}<PARAMETERS><PARAM id="wowDepth"/></PARAMETERS>'),
+    "valid-at-the-size-limit": chunk_of_size(LIMIT, CHANGED),
     "valid-length-beyond-data": chunk(parameters([("age", "20.0")]), length=100000, trailing_zero=False),
     "valid-instruction-before-the-root": chunk(
         f'{HEADER}<?xml-stylesheet type="text/xsl" href="s.xsl"?><!-- saved --><PARAMETERS>'
@@ -59,6 +73,7 @@ SEEDS = {
     "malformed-xml": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="99/></PARAMETERS>'),
     "not-xml": chunk("hello"),
     "wrong-root-tag": chunk(parameters(CHANGED, root="STATE")),
+    "one-byte-over-the-size-limit": chunk_of_size(LIMIT + 1, CHANGED),
     # Text that JUCE's XML reader cannot take safely, refused before it reads it.
     "not-utf8": chunk(parameters([("age", "80"), ("n", "x")]).encode().replace(b'"x"', b'"\xc3"')),
     "instruction-then-text": chunk(f'{HEADER}<PARAMETERS><PARAM id="age" value="80"/><?p?>u</PARAMETERS>'),

@@ -1,8 +1,10 @@
+#include "plugin/StateChunkLimits.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -31,6 +33,32 @@ juce::MemoryBlock blobWithText (const std::string& text)
 juce::MemoryBlock blobWithParams (const juce::String& root, const juce::String& children)
 {
     return blobWithText (("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + ">" + children + "</" + root + ">").toStdString());
+}
+
+// The children of a fresh state with some values given as other texts; a null text leaves the
+// child without a value.
+juce::String freshChildrenWith (const std::map<std::string, const char*>& texts)
+{
+    juce::String children;
+
+    for (const auto& [id, value] : kFreshChildren)
+    {
+        const auto given = texts.find (id);
+        const auto* text = given == texts.end() ? value : given->second;
+        children << "<PARAM id=\"" << id << "\"" << (text == nullptr ? juce::String() : " value=\"" + juce::String (text) + "\"") << "/>";
+    }
+
+    return children;
+}
+
+// A chunk of exactly chunkBytes: the given children, then one the plug-in does not know, with a
+// value as long as it takes.
+juce::MemoryBlock blobOfSize (int chunkBytes, const juce::String& children)
+{
+    const auto start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>" + children + "<NOTE v=\"";
+    const juce::String end ("\"/></PARAMETERS>");
+    const auto padding = chunkBytes - 9 - start.getNumBytesAsUTF8() - end.getNumBytesAsUTF8();
+    return blobWithText ((start + juce::String::repeatedString ("x", (int) padding) + end).toStdString());
 }
 
 class StateChunk : public ::testing::Test
@@ -171,9 +199,57 @@ TEST_F (StateChunk, ValueThatIsNoNumberReadsAsZero)
         EXPECT_FLOAT_EQ (processor.apvts.getParameter ("output")->getValue(), 0.8f);
     }
 
-    // Each child that names a parameter is read, a second one for the same parameter too.
+    // Each child that names a parameter is read, a second one for the same parameter too, and both
+    // then hold the value the parameter took.
     restore (blobWithParams ("PARAMETERS", R"(<PARAM id="mix" value="40"/><PARAM id="mix" value="nan"/>)"));
     EXPECT_FLOAT_EQ (raw ("mix"), 0.0f);
+
+    const auto text = savedText();
+    EXPECT_NE (text.find (R"(<PARAMETERS><PARAM id="mix" value="0.0"/><PARAM id="mix" value="0.0"/>)"), std::string::npos) << text;
+}
+
+// After a restore the next saved chunk holds each parameter's value as it now stands, byte for byte
+// as a chunk saved after setting those values directly. The value-tree state keeps the restored
+// text when the snapped value equals the one the parameter held, so "250.5" was saved for a
+// "hiss" already at 100.
+TEST_F (StateChunk, SavedChunkAfterARestoreIsTheOneSavedAfterSettingTheValues)
+{
+    struct Value { const char* id; const char* text; float value; }; // a null text: no value given
+
+    // Restored one after the other, each over what the last one left; parameters not named hold
+    // their default text.
+    const std::vector<std::vector<Value>> rounds = {
+        { { "hiss", "100", 100.0f }, { "noiseMode", "1", 1.0f } },
+        { { "hiss", "250.5", 100.0f }, { "noiseMode", "0.6", 1.0f }, { "output", "0.04", 0.0f } },
+        { { "noiseEnabled", "0.7", 1.0f }, { "wowRate", "1.2", 1.2f }, { "wowDepth", "35.0000001", 35.0f }, { "mix", "1e400", 100.0f } },
+        { { "noiseEnabled", "0.2", 0.0f }, { "wowRate", "8.004", 8.0f }, { "mix", "nan", 0.0f }, { "age", nullptr, 50.0f } },
+        { { "noiseEnabled", "-3", 0.0f }, { "wowRate", "7.999999", 8.0f }, { "mix", "abc", 0.0f }, { "age", "50.04", 50.0f } },
+    };
+
+    for (size_t round = 0; round < std::size (rounds); ++round)
+    {
+        std::map<std::string, const char*> texts;
+        TaveluneAudioProcessor reference;
+
+        for (const auto& v : rounds[round])
+        {
+            texts[v.id] = v.text;
+            auto* parameter = reference.apvts.getParameter (v.id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (v.value));
+        }
+
+        restore (blobWithParams ("PARAMETERS", freshChildrenWith (texts)));
+
+        for (const auto& v : rounds[round])
+            EXPECT_FLOAT_EQ (raw (v.id), v.value) << "round " << round << ", " << v.id;
+
+        juce::MemoryBlock expected;
+        reference.getStateInformation (expected);
+        const auto saved = save();
+        EXPECT_EQ (std::string (static_cast<const char*> (saved.getData()), saved.getSize()),
+                   std::string (static_cast<const char*> (expected.getData()), expected.getSize()))
+            << "round " << round;
+    }
 }
 
 // Only children that name a parameter are read; every other child stays in the state as it was.
@@ -292,6 +368,53 @@ TEST_F (StateChunk, ChunksWithMoreElementsThanAStateCouldHoldAreRefused)
             restore (saved);
             EXPECT_FLOAT_EQ (raw ("age"), 80.0f) << c.name << ", saved and restored";
         }
+    }
+}
+
+// A chunk larger than the limit is refused before anything reads it, whatever its length field
+// says; up to the limit it is read. So is a chunk whose state would save larger than the limit, as
+// a value written in more digits or a parameter the chunk lacks would make it: a host could not
+// restore what it then saves.
+TEST_F (StateChunk, ChunksLargerThanTheLimitAreRefused)
+{
+    const auto ageAt80 = freshChildrenWith ({ { "age", "80.0" } });
+    auto shortTextInALongChunk = blobWithParams ("PARAMETERS", ageAt80);
+    shortTextInALongChunk.setSize (kMaxStateChunkBytes + 1, true);
+
+    auto lackingMix = blobOfSize (kMaxStateChunkBytes - 20, ageAt80.replace (R"(<PARAM id="mix" value="100.0"/>)", ""));
+
+    struct Case { const char* name; juce::MemoryBlock blob; bool read; };
+    const Case cases[] = {
+        { "at the limit",                 blobOfSize (kMaxStateChunkBytes, ageAt80),                                   true },
+        { "one byte over",                blobOfSize (kMaxStateChunkBytes + 1, ageAt80),                               false },
+        { "1 MiB",                        blobOfSize (1 << 20, ageAt80),                                               false },
+        { "short text in a long chunk",   shortTextInALongChunk,                                                       false },
+        { "saving one byte over",         blobOfSize (kMaxStateChunkBytes, freshChildrenWith ({ { "age", "80." } })), false },
+        { "saving over, lacking a child", lackingMix,                                                                  false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (0.123f);
+
+        const auto before = allValues();
+        restore (c.blob);
+
+        if (! c.read)
+        {
+            EXPECT_EQ (allValues(), before) << c.name;
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (raw ("age"), 80.0f) << c.name;
+
+        // Saved as large as it came, the child it does not know kept, and read again.
+        const auto saved = save();
+        EXPECT_EQ (saved.getSize(), c.blob.getSize()) << c.name;
+        set ("age", 12.0f);
+        restore (saved);
+        EXPECT_FLOAT_EQ (raw ("age"), 80.0f) << c.name << ", saved and restored";
     }
 }
 

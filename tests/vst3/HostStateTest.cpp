@@ -1,8 +1,11 @@
+#include "plugin/StateChunkLimits.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace vst3test;
@@ -41,6 +44,51 @@ protected:
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_NEAR (actual[i], expected[i], 1.0e-6) << context << ", parameter " << i;
     }
+};
+
+constexpr size_t kHeaderBytes = 8; // the magic, then the text's length
+
+// A host chunk split into the processor's text and what follows the text (its zero and the
+// framework's trailer), and put together again.
+struct SplitChunk
+{
+    explicit SplitChunk (const std::vector<char>& chunk)
+    {
+        uint32 length = 0;
+        std::memcpy (&length, chunk.data() + 4, 4);
+        text.assign (chunk.data() + kHeaderBytes, length);
+        rest.assign (chunk.begin() + (long) (kHeaderBytes + length), chunk.end());
+    }
+
+    // The text with the value of the child naming id replaced.
+    void setValue (const std::string& id, const std::string& value)
+    {
+        const auto key = "id=\"" + id + "\" value=\"";
+        const auto start = text.find (key) + key.size();
+        text.replace (start, text.find ('"', start) - start, value);
+    }
+
+    // A child that the plug-in does not know, before the root's end tag, making the processor's
+    // part (header, text and its zero) exactly blobBytes long.
+    void padTo (size_t blobBytes)
+    {
+        const std::string start = "<NOTE v=\"", end = "\"/>";
+        const auto padding = blobBytes - kHeaderBytes - 1 - text.size() - start.size() - end.size();
+        text.insert (text.rfind ("</"), start + std::string (padding, 'x') + end);
+    }
+
+    std::vector<char> join() const
+    {
+        std::vector<char> chunk { 'V', 'C', '2', '!' };
+        const auto length = (uint32) text.size();
+        chunk.insert (chunk.end(), reinterpret_cast<const char*> (&length), reinterpret_cast<const char*> (&length) + 4);
+        chunk.insert (chunk.end(), text.begin(), text.end());
+        chunk.insert (chunk.end(), rest.begin(), rest.end());
+        return chunk;
+    }
+
+    std::string text;
+    std::vector<char> rest;
 };
 } // namespace
 
@@ -112,5 +160,73 @@ TEST_F (HostState, GarbageChunksChangeNothing)
     {
         restore (bytes);
         expectValues (before, name);
+    }
+}
+
+// The processor's part of a chunk is read up to a size limit, and a larger one is refused unread,
+// whatever it holds: the framework hands it over whole up to 100 MB, and JUCE's XML reader takes
+// time that grows with the square of the size for some texts.
+TEST_F (HostState, ChunksLargerThanTheLimitChangeNothing)
+{
+    set ("age", 0.8);
+    const SplitChunk saved (save()); // every parameter as saved, age at 80
+    set ("age", 0.3);
+    const auto before = allValues();
+
+    struct Case { const char* name; size_t blobBytes; bool read; };
+    const Case cases[] = {
+        { "one byte over the limit", kMaxStateChunkBytes + 1, false },
+        { "1 MiB",                   1 << 20,                 false },
+        { "at the limit",            kMaxStateChunkBytes,     true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto chunk = saved;
+        chunk.padTo (c.blobBytes);
+        restore (chunk.join());
+
+        if (c.read)
+            EXPECT_FLOAT_EQ ((float) get ("age"), 0.8f) << c.name;
+        else
+            expectValues (before, c.name);
+    }
+}
+
+// After a restore the next saved chunk holds each parameter's value as it now stands, byte for byte
+// as the chunk of an instance whose values the host set directly. Restoring "hiss" 250.5 over a
+// "hiss" at 100 used to save "250.5".
+TEST_F (HostState, SavedChunkAfterARestoreIsTheOneSavedAfterSettingTheValues)
+{
+    struct Value { const char* id; const char* text; double normalised; };
+
+    // Restored one after the other; parameters not named hold their default text.
+    const std::vector<std::vector<Value>> rounds = {
+        { { "hiss", "100", 1.0 }, { "noiseMode", "1", 1.0 } },
+        { { "hiss", "250.5", 1.0 }, { "noiseMode", "0.6", 1.0 }, { "output", "0.04", 0.8 } },
+        { { "noiseEnabled", "0.7", 1.0 }, { "wowDepth", "35.0000001", 0.35 }, { "mix", "1e400", 1.0 } },
+        { { "noiseEnabled", "0.2", 0.0 }, { "wowDepth", "70.04", 0.7 }, { "mix", "nan", 0.0 } },
+    };
+
+    const SplitChunk fresh (save());
+
+    for (size_t round = 0; round < rounds.size(); ++round)
+    {
+        PluginInstance reference { *factory };
+        auto chunk = fresh;
+
+        for (const auto& v : rounds[round])
+        {
+            chunk.setValue (v.id, v.text);
+            reference.controller->setParamNormalized (parameterIdFromText (v.id), v.normalised);
+        }
+
+        restore (chunk.join());
+
+        for (const auto& v : rounds[round])
+            EXPECT_FLOAT_EQ ((float) get (v.id), (float) v.normalised) << "round " << round << ", " << v.id;
+
+        const auto saved = save(), expected = reference.saveState();
+        EXPECT_EQ (std::string (saved.begin(), saved.end()), std::string (expected.begin(), expected.end())) << "round " << round;
     }
 }

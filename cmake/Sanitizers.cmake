@@ -3,8 +3,9 @@
 #
 #   address  AddressSanitizer and UndefinedBehaviorSanitizer; any finding stops the program
 #   thread   ThreadSanitizer
-#   fuzzer   libFuzzer's coverage instrumentation with AddressSanitizer (clang only); the fuzz
-#            targets add -fsanitize=fuzzer themselves when they link
+#   fuzzer   libFuzzer's coverage instrumentation with AddressSanitizer and
+#            UndefinedBehaviorSanitizer (clang only); the fuzz targets add -fsanitize=fuzzer
+#            themselves when they link
 #
 # Include this before any target is defined.
 
@@ -27,7 +28,8 @@ elseif(TAVELUNE_SANITIZER STREQUAL "fuzzer")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TAVELUNE_SANITIZER=fuzzer needs clang (CC=clang CXX=clang++)")
   endif()
-  set(TAVELUNE_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address)
+  set(TAVELUNE_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+      -fno-sanitize-recover=all)
 else()
   message(FATAL_ERROR "TAVELUNE_SANITIZER must be address, thread, fuzzer or empty, not '${TAVELUNE_SANITIZER}'")
 endif()

@@ -1,5 +1,6 @@
 // The plug-in's window opened through its real VST3 view in the host harness, on an Xvfb display,
 // and read back from the X server.
+#include "support/CaseFolder.h"
 #include "support/UpdateSettingsFile.h"
 #include "tests/editor/HarnessUnderXvfb.h"
 
@@ -19,11 +20,8 @@ HarnessRun screenshotUnderXvfb (const juce::File& target, const juce::String& bu
 class Screenshot : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    CaseFolder caseFolder;
+    const juce::File& folder = caseFolder.get();
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // The window pictures that tavelune-editor-shots draws (docs/window.png among them) are the same bytes
 // on every run, so that drawing them again changes nothing while the window's look stays as it is.
+#include "support/CaseFolder.h"
 #include "support/FileBytes.h"
 
 #include <juce_core/juce_core.h>
@@ -22,10 +23,8 @@ int runEditorShots (const juce::File& folder)
 class EditorShots : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void TearDown() override { folder.deleteRecursively(); }
+    CaseFolder caseFolder;
+    const juce::File& folder = caseFolder.get();
 };
 } // namespace
 

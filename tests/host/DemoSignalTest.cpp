@@ -1,4 +1,5 @@
 // The demo signal tool: what it writes stays below full scale, and its arguments are checked.
+#include "support/CaseFolder.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -36,11 +37,8 @@ const float kCeiling = juce::Decibels::decibelsToGain (-1.0f);
 class DemoSignal : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    CaseFolder caseFolder;
+    const juce::File& folder = caseFolder.get();
 };
 } // namespace
 

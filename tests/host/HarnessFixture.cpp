@@ -166,18 +166,6 @@ std::map<std::string, std::string> folderContents (const juce::File& folder)
     return contents;
 }
 
-CaseFolder::CaseFolder()
-{
-    EXPECT_TRUE (folder.createDirectory()) << folder.getFullPathName();
-}
-
-CaseFolder::~CaseFolder()
-{
-    // Links in it are removed, not followed, and whatever stands there goes too.
-    std::error_code error;
-    fs::remove_all (folder.getFullPathName().toStdString(), error);
-}
-
 juce::File writeSine (const juce::File& file, int channels, double seconds, double rate, int bits)
 {
     const auto numSamples = (int) (seconds * rate);

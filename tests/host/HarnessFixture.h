@@ -1,6 +1,7 @@
 #pragma once
 
 // Running the host harness against the built bundle, each case in a folder of its own.
+#include "support/CaseFolder.h"
 #include "support/FileBytes.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -50,21 +51,6 @@ private:
 // What stands in a folder: each entry's kind, bytes or link target, so a test can see that a
 // command changed nothing on disk.
 std::map<std::string, std::string> folderContents (const juce::File& folder);
-
-// A folder of a case's own, removed with everything in it afterwards.
-class CaseFolder
-{
-public:
-    CaseFolder();
-    ~CaseFolder();
-
-    const juce::File& get() const { return folder; }
-    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-};
 
 // A 440 Hz sine at half scale in every channel, as 24-bit PCM unless bits says otherwise.
 juce::File writeSine (const juce::File& file, int channels, double seconds, double rate = 48000.0, int bits = 24);

@@ -89,8 +89,7 @@ SettingsFile::SettingsFile (const juce::File& settingsFile, const juce::StringPa
       file (settingsFile)
 {
     // Straight into the set: what the file holds already needs no saving.
-    for (int i = 0; i < values.size(); ++i)
-        getAllProperties().set (values.getAllKeys()[i], values.getAllValues()[i]);
+    getAllProperties() = values;
 }
 
 SettingsFile::~SettingsFile()
@@ -114,7 +113,10 @@ bool SettingsFile::save()
     const auto text = writeSettingsText (getAllProperties());
 
     // A file that would not be read in full is not written: the last one stays.
-    if (! text.has_value() || (juce::int64) text->size() > kMaxSettingsFileBytes || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+    if (! text.has_value() || (juce::int64) text->size() > kMaxSettingsFileBytes)
+        return false;
+
+    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
     // As JUCE writes its files: whole, beside the old one, then put in its place.

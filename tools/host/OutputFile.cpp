@@ -99,6 +99,18 @@ void OutputFile::commit()
     committed = true;
 }
 
+void OutputFile::writeWhole (const std::function<bool (juce::OutputStream&)>& writeTo)
+{
+    {
+        const auto stream = createStream();
+
+        if (! writeTo (*stream) || (stream->flush(), stream->getStatus().failed()))
+            throw HostError (cannotWrite ("writing failed"));
+    }
+
+    commit();
+}
+
 juce::String OutputFile::cannotWrite (const juce::String& reason) const
 {
     return "cannot write " + (what.isEmpty() ? juce::String() : what + " ") + path.getFullPathName() + ": " + reason;

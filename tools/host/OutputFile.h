@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,10 @@ public:
     // signal has come; throws otherwise.
     void commit();
 
+    // Writes the whole file through writeTo (false when it failed), then commits it.
+    void writeWhole (const std::function<bool (juce::OutputStream&)>& writeTo);
+
     const juce::File& getPath() const { return path; }
-    const juce::File& getTemporaryFile() const { return temporary; }
 
     // "cannot write <what> PATH: reason", the form of every error about the output.
     juce::String cannotWrite (const juce::String& reason) const;

@@ -47,18 +47,6 @@ juce::Image captureWhenDrawn (HostWindow& window)
 
     return image;
 }
-
-void writePng (const juce::Image& image, OutputFile& output)
-{
-    {
-        const auto stream = output.createStream();
-
-        if (! juce::PNGImageFormat().writeImageToStream (image, *stream) || (stream->flush(), stream->getStatus().failed()))
-            throw HostError (output.cannotWrite ("writing failed"));
-    }
-
-    output.commit();
-}
 } // namespace
 
 int runScreenshotCommand (const juce::StringArray& args)
@@ -92,7 +80,7 @@ int runScreenshotCommand (const juce::StringArray& args)
         image = captureWhenDrawn (window);
     }
 
-    writePng (image, output);
+    output.writeWhole ([&] (juce::OutputStream& stream) { return juce::PNGImageFormat().writeImageToStream (image, stream); });
     std::cout << "captured " << image.getWidth() << " x " << image.getHeight() << " to "
               << output.getPath().getFullPathName() << "\n";
     return 0;

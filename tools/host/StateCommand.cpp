@@ -19,14 +19,7 @@ int runStateCommand (const juce::StringArray& args)
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
 
-        {
-            const auto stream = output.createStream();
-
-            if (! stream->write (state.getData(), state.getSize()) || (stream->flush(), stream->getStatus().failed()))
-                throw HostError (output.cannotWrite ("writing failed"));
-        }
-
-        output.commit();
+        output.writeWhole ([&] (juce::OutputStream& stream) { return stream.write (state.getData(), state.getSize()); });
         std::cout << "saved " << state.getSize() << " bytes to " << output.getPath().getFullPathName() << "\n";
         return 0;
     }

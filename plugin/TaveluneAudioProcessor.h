@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/LastFiniteValues.h"
+#include "plugin/KeptValueNotice.h"
 #include "plugin/TapeEngineConstants.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -76,8 +76,8 @@ private:
     std::array<std::atomic<float>*, numRawParameterValues> rawParameterValues;
     bool enginePrepared = false;
 
-    // Heard after every other listener of a parameter change; see LastFiniteValues.h.
-    LastFiniteValues lastFiniteValues { *this };
+    // Heard after every other listener of a parameter change; see KeptValueNotice.h.
+    KeptValueNotice keptValueNotice { *this };
 
     static std::array<std::atomic<float>*, numRawParameterValues> findRawParameterValues (
         juce::AudioProcessorValueTreeState& state);

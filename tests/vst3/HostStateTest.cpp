@@ -22,8 +22,10 @@ protected:
     std::vector<char> save() { return plugin.saveState(); }
     void restore (const std::vector<char>& bytes) { plugin.restoreState (bytes); }
 
-    void set (const char* id, double normalised) { plugin.controller->setParamNormalized (parameterIdFromText (id), normalised); }
-    double get (const char* id) { return plugin.controller->getParamNormalized (parameterIdFromText (id)); }
+    void set (Vst::ParamID id, double normalised) { EXPECT_EQ (plugin.controller->setParamNormalized (id, normalised), kResultOk); }
+    void set (const char* id, double normalised) { set (parameterIdFromText (id), normalised); }
+    double get (Vst::ParamID id) { return plugin.controller->getParamNormalized (id); }
+    double get (const char* id) { return get (parameterIdFromText (id)); }
 
     std::vector<double> allValues()
     {
@@ -116,17 +118,18 @@ TEST_F (HostState, RoundTripRestoresEveryValueAndTheBypass)
     set ("wowDepth", 0.2);
     set ("output", 0.5);
     set ("noiseMode", 1.0);
-    set ("byps", 1.0);
+    set (kBypassId, 1.0);
     const auto expected = allValues();
     const auto saved = save();
 
     set ("wowDepth", 1.0);
     set ("output", 0.0);
     set ("noiseMode", 0.0);
-    plugin.controller->setParamNormalized (parameterIdFromText ("byps"), 0.0);
+    set (kBypassId, 0.0);
     restore (saved);
 
     expectValues (expected, "restored");
+    EXPECT_EQ (get (kBypassId), 1.0);
 }
 
 // A switch that the host set in between (0.745 reads "On") reads exactly as restored afterwards.
@@ -229,4 +232,56 @@ TEST_F (HostState, SavedChunkAfterARestoreIsTheOneSavedAfterSettingTheValues)
         const auto saved = save(), expected = reference.saveState();
         EXPECT_EQ (std::string (saved.begin(), saved.end()), std::string (expected.begin(), expected.end())) << "round " << round;
     }
+}
+
+// The framework's trailer ends with the size of its own data and "JUCEPrivateData". A size that
+// does not fit inside the chunk (one flipped bit in a session file) makes the whole chunk be
+// ignored: nothing is read outside it, the state and the bypass stay as they were. Under
+// AddressSanitizer a read outside the chunk stops the test.
+TEST_F (HostState, ChunksWhoseTrailerDoesNotFitChangeNothing)
+{
+    set ("age", 0.8);
+    set (kBypassId, 1.0);
+    const auto saved = save();
+    set ("age", 0.3);
+    set (kBypassId, 0.0);
+    const auto before = allValues();
+    const auto savedBefore = save();
+
+    const std::string identifier = "JUCEPrivateData";
+    const auto sizeField = saved.size() - identifier.size() - sizeof (uint64);
+    uint64 realSize = 0;
+    std::memcpy (&realSize, saved.data() + sizeField, sizeof (realSize));
+    const uint64 largestThatFits = saved.size() - identifier.size() - 2 * sizeof (uint64);
+
+    struct Case { const char* name; uint64 size; };
+    const Case ignored[] = {
+        { "one byte more than fits",   largestThatFits + 1 },
+        { "100,000",                   100000 },
+        { "0x7fffffff",                0x7fffffffu },
+        { "2^32 - 100",                (1ull << 32) - 100 },
+        { "2^32 - 600",                (1ull << 32) - 600 },
+        { "2^32 - 10000",              (1ull << 32) - 10000 },
+        { "the real size, bit 40 set", realSize | (1ull << 40) },
+        { "2^63",                      1ull << 63 },
+        { "2^64 - 1",                  ~0ull },
+    };
+
+    for (const auto& c : ignored)
+    {
+        auto chunk = saved;
+        std::memcpy (chunk.data() + sizeField, &c.size, sizeof (c.size));
+        restore (chunk);
+        expectValues (before, c.name);
+        EXPECT_TRUE (save() == savedBefore) << c.name;
+    }
+
+    // The largest size that fits is read, from inside the chunk.
+    auto fits = saved;
+    std::memcpy (fits.data() + sizeField, &largestThatFits, sizeof (largestThatFits));
+    restore (fits);
+
+    restore (saved);
+    EXPECT_FLOAT_EQ ((float) get ("age"), 0.8f);
+    EXPECT_EQ (get (kBypassId), 1.0);
 }

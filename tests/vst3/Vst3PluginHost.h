@@ -93,4 +93,7 @@ std::string toUtf8 (const Vst::String128 text);
 
 // The VST3 ID the wrapper derives from an ID text: h = h x 31 + c, then bit 31 cleared.
 Vst::ParamID parameterIdFromText (const std::string& text);
+
+// The wrapper's own bypass parameter is not derived from its text: it keeps the fixed ID 'byps'.
+constexpr Vst::ParamID kBypassId = 0x62797073;
 } // namespace vst3test

@@ -1,4 +1,5 @@
-// libFuzzer target: arbitrary bytes handed to setStateInformation as the host's state chunk.
+// libFuzzer target: arbitrary bytes handed to setStateInformation as the host's state chunk, and as
+// the whole chunk a host hands the built bundle, through JUCE's wrapper, which strips its trailer.
 // libFuzzer itself watches for crashes and hangs; each input is also held to these properties:
 //  - a chunk that fails the checks leaves every parameter exactly as it was;
 //  - after a chunk that passes them, every parameter lies inside its range and exactly on its step
@@ -6,8 +7,11 @@
 //    as the chunk's tree in which every child naming a parameter holds the value the parameter now
 //    has (written as the value-tree state writes a value set directly), with a child added for
 //    each parameter the chunk does not name; that chunk passes the checks again, naming every
-//    parameter.
+//    parameter;
+//  - through the bundle, a chunk whose trailer records a size that does not fit inside it changes
+//    nothing (and, under AddressSanitizer, nothing outside the chunk is read).
 // A broken property aborts, so libFuzzer keeps the input as a crash.
+#include "HostedComponent.h"
 #include "common/SafeXmlText.h"
 #include "plugin/StateChunkLimits.h"
 #include "plugin/TaveluneAudioProcessor.h"
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -234,6 +239,42 @@ void checkSavesAsExpected (TaveluneAudioProcessor& processor, const uint8_t* dat
         require (savedXml->getChildByAttribute ("id", dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()) != nullptr,
                  "the saved state names every parameter");
 }
+// JUCE's wrapper ends the chunks it saves with eight zero bytes, its own data, that data's 64-bit
+// size and "JUCEPrivateData". Whether a chunk ends with the identifier and a size that leaves no
+// room inside the chunk for the rest.
+bool trailerDoesNotFit (const uint8_t* data, size_t size)
+{
+    static constexpr char identifier[] = "JUCEPrivateData";
+    constexpr auto identifierBytes = sizeof (identifier) - 1, sizeBytes = sizeof (uint64_t);
+
+    if (size < identifierBytes + sizeBytes || std::memcmp (data + size - identifierBytes, identifier, identifierBytes) != 0)
+        return false;
+
+    uint64_t recorded = 0;
+    std::memcpy (&recorded, data + size - identifierBytes - sizeBytes, sizeBytes);
+    return size < identifierBytes + 2 * sizeBytes || recorded > size - identifierBytes - 2 * sizeBytes;
+}
+
+// Loaded before the run starts, so that libFuzzer counts the module's coverage from the first input.
+HostedComponent& hostedComponent()
+{
+    static auto& hosted = *new HostedComponent();
+    return hosted;
+}
+
+// The input as the host's whole chunk, restored through the bundle's component from the same start
+// every time.
+void checkTheHostsRestore (const uint8_t* data, size_t size)
+{
+    auto& hosted = hostedComponent();
+    static const auto fresh = hosted.saveState();
+
+    hosted.restoreState (fresh.data(), fresh.size());
+    hosted.restoreState (data, size);
+
+    if (trailerDoesNotFit (data, size))
+        require (hosted.saveState() == fresh, "a chunk whose trailer does not fit inside it changes nothing");
+}
 } // namespace
 
 // JUCE is started once and left running: libFuzzer ends the program with exit(), after which a
@@ -241,6 +282,7 @@ void checkSavesAsExpected (TaveluneAudioProcessor& processor, const uint8_t* dat
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     juce::initialiseJuce_GUI();
+    hostedComponent();
     return 0;
 }
 
@@ -248,6 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size > (size_t) std::numeric_limits<int>::max())
         return -1;
+
+    checkTheHostsRestore (data, size);
 
     auto& processor = processorAtTheStart (size);
     const auto before = takeSnapshot (processor);

@@ -48,6 +48,14 @@ def chunk_of_size(size, pairs):
     return chunk(start + "x" * (size - 9 - len(start) - len(end)) + end)
 
 
+def with_trailer(blob, recorded_size=None):
+    """blob followed by the trailer JUCE's wrapper appends (its data: Bypass on), recording
+    recorded_size as the data's size instead of the real one when given."""
+    data = b"JUCEPrivateData\0" + b"\x01\x01" + b"Bypass\0" + b"\x01\x02" + b"\x00"
+    size = len(data) if recorded_size is None else recorded_size(blob, data)
+    return blob + bytes(8) + data + struct.pack("<Q", size & 0xFFFFFFFFFFFFFFFF) + b"JUCEPrivateData"
+
+
 SEEDS = {
     # Chunks that restore.
     "valid-defaults": chunk(parameters(DEFAULTS)),
@@ -64,6 +72,13 @@ SEEDS = {
     "valid-comments-instructions-and-references": chunk(
         f'{HEADER}<PARAMETERS><!-- <?p?>u --><PARAM id="hissTone" value="44.0"/>'
         '<NOTE id="n" value="&amp;&lt;&#xE9;&#128;"><?p?><x/></NOTE></PARAMETERS>'),
+    # A host's whole chunk: the processor reads its part; the trailer is the wrapper's.
+    "valid-with-the-hosts-trailer": with_trailer(chunk(parameters(CHANGED))),
+    # Through the wrapper, a trailer whose size does not fit makes it ignore the whole chunk.
+    "valid-blob-trailer-size-one-more-than-fits": with_trailer(
+        chunk(parameters(CHANGED)), lambda blob, data: len(blob) + len(data) + 1),
+    "valid-blob-trailer-size-bit-40-set": with_trailer(
+        chunk(parameters(CHANGED)), lambda blob, data: len(data) | 1 << 40),
     # Chunks that must change nothing.
     "short-eight-bytes": chunk(parameters(DEFAULTS))[:8],
     "short-three-bytes": b"VC2",

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -107,11 +108,12 @@ TEST (NonFiniteValueRace, TwoThreadsHandingOneParameterValuesThatAreNoNumber)
         ASSERT_TRUE (plugin.startProcessing (48000.0, kBlockSize));
 
         AgeAutomation audio (*plugin.processor, raceCase.audio);
-        long messageRounds = 0;
+        long messageRounds = 0, audioRounds = 0;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
 
         {
             RepeatingThread audioThread (std::ref (audio));
-            const auto end = juce::Time::getMillisecondCounterHiRes() + kSecondsPerCase * 1000.0;
+            const auto end = start + kSecondsPerCase * 1000.0;
 
             for (; juce::Time::getMillisecondCounterHiRes() < end || audioThread.getRounds() < 100; ++messageRounds)
             {
@@ -127,7 +129,13 @@ TEST (NonFiniteValueRace, TwoThreadsHandingOneParameterValuesThatAreNoNumber)
 
                 dispatchPendingMessages();
             }
+
+            audioThread.stop();
+            audioRounds = audioThread.getRounds();
         }
+
+        std::printf ("%s: %ld blocks and %ld message-thread calls in %.1f s\n", raceCase.name, audioRounds, messageRounds,
+                     (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
 
         EXPECT_TRUE (audio.outputWasAlwaysFinite());
         EXPECT_GT (messageRounds, 100);

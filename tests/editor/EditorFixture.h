@@ -5,8 +5,8 @@
 #include "ContentTestAccess.h"
 
 #include "editor/TaveluneAudioProcessorEditor.h"
-#include "support/MessageLoop.h"
 #include "support/UpdateSettingsFile.h"
+#include "tools/shared/PendingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rememberUpdateAnswer ("1.0.0");
+        rememberUpdateAnswer (JucePlugin_VersionString);
         openEditor();
     }
 

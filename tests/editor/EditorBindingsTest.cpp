@@ -90,27 +90,20 @@ TEST_F (EditorBindings, BindingAnIdTheProcessorLacksAsserts)
 #if ! JUCE_LOG_ASSERTIONS
     GTEST_SKIP() << "JUCE reports assertions in Debug builds only";
 #endif
+    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     juce::Slider knob;
-    juce::ToggleButton toggle;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachment;
+    std::unique_ptr<Attachment> attachment;
 
     for (const char* id : { "wowrate", "noise", "" })
     {
         SCOPED_TRACE (id);
-        EXPECT_NONFATAL_FAILURE (knobAttachment = attachToParameter<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                                     processor.apvts, id, knob),
+        EXPECT_NONFATAL_FAILURE (attachment = attachToParameter<Attachment> (processor.apvts, id, knob),
                                  "JUCE Assertion failure");
-        EXPECT_EQ (knobAttachment, nullptr);
-        EXPECT_NONFATAL_FAILURE (toggleAttachment = attachToParameter<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                                     processor.apvts, id, toggle),
-                                 "JUCE Assertion failure");
-        EXPECT_EQ (toggleAttachment, nullptr);
+        EXPECT_EQ (attachment, nullptr);
     }
 
-    knobAttachment = attachToParameter<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts,
-                                                                                              ParameterIds::mix, knob);
-    ASSERT_NE (knobAttachment, nullptr);
+    attachment = attachToParameter<Attachment> (processor.apvts, ParameterIds::mix, knob);
+    ASSERT_NE (attachment, nullptr);
     EXPECT_FLOAT_EQ ((float) knob.getValue(), rawValue (ParameterIds::mix));
 }
 

@@ -12,15 +12,6 @@
 
 using Access = TaveluneContentTestAccess;
 
-inline void rememberUpdateAnswer (const juce::String& version, const juce::String& url = {})
-{
-    juce::StringPairArray values;
-    values.set ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
-    values.set ("lastSeenVersion", version);
-    values.set ("lastSeenUrl", url);
-    prepareUpdateSettings (values);
-}
-
 // What a combo box shows: its item's text, or its text for nothing selected.
 inline juce::String shownText (const juce::ComboBox& box)
 {

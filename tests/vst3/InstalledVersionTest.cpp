@@ -32,11 +32,7 @@ std::string publishedVersion()
 // feed) hands it over as newer than the installed one.
 bool isAnnouncedAsNewer (const std::string& version)
 {
-    juce::StringPairArray settings;
-    settings.set ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
-    settings.set ("lastSeenVersion", version);
-    settings.set ("lastSeenUrl", "https://127.0.0.1/dl");
-    prepareUpdateSettings (settings);
+    rememberUpdateAnswer (version, "https://127.0.0.1/dl");
 
     bool handedOver = false;
     UpdateChecker checker;

@@ -4,7 +4,7 @@
 # so nothing built or tested here reaches a real address.
 set(TAVELUNE_WEB_HOST "www.quillmere-audio.invalid" CACHE STRING "Host name of the maker's web server")
 
-# The version comes from the project's (CMakeLists.txt); the code packs it as 0xMMmmpp.
+# The version is the project's (project() in CMakeLists.txt); JUCE takes it as a number too, 0xMMmmpp.
 math(EXPR TAVELUNE_VERSION_CODE
      "(${PROJECT_VERSION_MAJOR} << 16) | (${PROJECT_VERSION_MINOR} << 8) | ${PROJECT_VERSION_PATCH}"
      OUTPUT_FORMAT HEXADECIMAL)

@@ -3,6 +3,7 @@
 
 #include "BenchSignal.h"
 
+#include "plugin/ParameterIds.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 namespace
@@ -22,8 +23,8 @@ class Engine
 public:
     Engine (double sampleRate, int blockSize)
     {
-        setParameter (processor, "wowDrift", 30.0f);
-        setParameter (processor, "hissAge", 30.0f);
+        setParameter (processor, ParameterIds::wowDrift, 30.0f);
+        setParameter (processor, ParameterIds::hissAge, 30.0f);
         processor.prepareToPlay (sampleRate, blockSize);
     }
 

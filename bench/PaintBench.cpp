@@ -1,6 +1,7 @@
 // One full paint of the plug-in window, every child included, by JUCE's software renderer: what the
 // animation timer asks for on every 33 ms tick while the noise level is up.
 #include "editor/TaveluneAudioProcessorEditor.h"
+#include "plugin/ParameterIds.h"
 #include "shared/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ void paint (benchmark::State& state)
     }
 
     TaveluneAudioProcessor processor;
-    auto* hissParameter = processor.apvts.getParameter ("hiss");
+    auto* hissParameter = processor.apvts.getParameter (ParameterIds::hiss);
     hissParameter->setValueNotifyingHost (hissParameter->convertTo0to1 (hiss));
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());

@@ -4,6 +4,11 @@
 # so nothing built or tested here reaches a real address.
 set(TAVELUNE_WEB_HOST "www.quillmere-audio.invalid" CACHE STRING "Host name of the maker's web server")
 
+# The version is the project's (project() in CMakeLists.txt); JUCE takes it as a number too, 0xMMmmpp.
+math(EXPR TAVELUNE_VERSION_CODE
+     "(${PROJECT_VERSION_MAJOR} << 16) | (${PROJECT_VERSION_MINOR} << 8) | ${PROJECT_VERSION_PATCH}"
+     OUTPUT_FORMAT HEXADECIMAL)
+
 set(TAVELUNE_PLUGIN_DEFINITIONS
     JucePlugin_Build_VST=0
     JucePlugin_Build_VST3=1
@@ -28,9 +33,9 @@ set(TAVELUNE_PLUGIN_DEFINITIONS
     JucePlugin_ProducesMidiOutput=0
     JucePlugin_IsMidiEffect=0
     JucePlugin_EditorRequiresKeyboardFocus=0
-    JucePlugin_Version=1.0.0
-    JucePlugin_VersionCode=0x10000
-    JucePlugin_VersionString="1.0.0"
+    JucePlugin_Version=${PROJECT_VERSION}
+    JucePlugin_VersionCode=${TAVELUNE_VERSION_CODE}
+    JucePlugin_VersionString="${PROJECT_VERSION}"
     JucePlugin_VSTUniqueID=JucePlugin_PluginCode
     JucePlugin_Vst3Category="Fx|Distortion|Modulation"
     JucePlugin_Vst3ComponentFlags=0

@@ -2,6 +2,7 @@
 
 #include "editor/InterfaceSizes.h"
 #include "editor/ParameterGesture.h"
+#include "plugin/ParameterIds.h"
 
 namespace
 {
@@ -24,16 +25,13 @@ constexpr float kLampEasing = 0.5f;
 const juce::Rectangle<int> kDisplayTitleStrip { 0, 92, kDesignWidth, 64 };
 
 constexpr int kSwitchAreaRepaintMargin = 6;
-
-constexpr int kContinuous = 0;
-constexpr int kTriggered = 1;
 } // namespace
 
 void TaveluneContent::timerCallback()
 {
     animationPhase += kPhaseStep;
 
-    const auto target = processorRef.apvts.getRawParameterValue ("hiss")->load() * kHissScale;
+    const auto target = processorRef.apvts.getRawParameterValue (ParameterIds::hiss)->load() * kHissScale;
     const auto factor = target > hissLevel ? kHissRiseFactor : kHissFallFactor;
     hissLevel = (target - hissLevel) * factor + hissLevel;
 
@@ -68,8 +66,8 @@ void TaveluneContent::timerCallback()
 void TaveluneContent::updateNoiseModeButtons()
 {
     auto& apvts = processorRef.apvts;
-    const auto mode = (int) apvts.getRawParameterValue ("noiseMode")->load();
-    const auto enabled = apvts.getRawParameterValue ("noiseEnabled")->load() > 0.5f ? 1 : 0;
+    const auto mode = (int) apvts.getRawParameterValue (ParameterIds::noiseMode)->load();
+    const auto enabled = apvts.getRawParameterValue (ParameterIds::noiseEnabled)->load() > 0.5f ? 1 : 0;
 
     if (mode == lastNoiseMode && enabled == lastNoiseEnabled)
         return;
@@ -77,8 +75,8 @@ void TaveluneContent::updateNoiseModeButtons()
     lastNoiseMode = mode;
     lastNoiseEnabled = enabled;
 
-    contButton.setToggleState (mode == kContinuous, juce::dontSendNotification);
-    trigButton.setToggleState (mode == kTriggered, juce::dontSendNotification);
+    contButton.setToggleState (mode == NoiseMode::continuous, juce::dontSendNotification);
+    trigButton.setToggleState (mode == NoiseMode::triggered, juce::dontSendNotification);
 
     // With the noise off both ignore clicks but still mark the current mode.
     contButton.setEnabled (enabled == 1);
@@ -89,18 +87,18 @@ void TaveluneContent::updateNoiseModeButtons()
 
 void TaveluneContent::handleContClick()
 {
-    setNoiseMode (kContinuous);
+    setNoiseMode (NoiseMode::continuous);
 }
 
 void TaveluneContent::handleTrigClick()
 {
-    setNoiseMode (kTriggered);
+    setNoiseMode (NoiseMode::triggered);
 }
 
 // Written even when unchanged: the click is still one complete gesture for the host.
 void TaveluneContent::setNoiseMode (int modeIndex)
 {
-    if (auto* parameter = processorRef.apvts.getParameter ("noiseMode"))
+    if (auto* parameter = processorRef.apvts.getParameter (ParameterIds::noiseMode))
         setParameterAsGesture (*parameter, (float) modeIndex);
 
     updateNoiseModeButtons();

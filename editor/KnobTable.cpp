@@ -1,7 +1,11 @@
 #include "editor/KnobTable.h"
 
+#include "plugin/ParameterIds.h"
+
 const std::array<juce::String, kNumKnobs> kKnobParamIds {
-    "wowRate", "wowDepth", "wowDrift", "hiss", "hissTone", "hissAge", "age", "mix", "output"
+    ParameterIds::wowRate, ParameterIds::wowDepth, ParameterIds::wowDrift,
+    ParameterIds::hiss, ParameterIds::hissTone, ParameterIds::hissAge,
+    ParameterIds::age, ParameterIds::mix, ParameterIds::output
 };
 
 const std::array<juce::String, kNumKnobs> kKnobLabels {

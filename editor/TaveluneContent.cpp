@@ -3,7 +3,9 @@
 #include "editor/InterfaceSizes.h"
 #include "editor/KnobImage.h"
 #include "editor/Palette.h"
+#include "editor/ParameterAttachment.h"
 #include "editor/Presets.h"
+#include "plugin/ParameterIds.h"
 
 namespace
 {
@@ -41,18 +43,15 @@ TaveluneContent::TaveluneContent (TaveluneAudioProcessor& p)
         label.setFont (juce::Font (juce::FontOptions (kKnobCaptionFontHeight, juce::Font::bold)));
         addAndMakeVisible (label);
 
-        // An unknown ID leaves the knob unbound.
-        if (apvts.getParameter (kKnobParamIds[(size_t) i]) != nullptr)
-            knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                apvts, kKnobParamIds[(size_t) i], slider);
+        knobAttachments[(size_t) i] = attachToParameter<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            apvts, kKnobParamIds[(size_t) i], slider);
     }
 
     noiseSwitch.setClickingTogglesState (true);
     addAndMakeVisible (noiseSwitch);
 
-    if (apvts.getParameter ("noiseEnabled") != nullptr)
-        noiseEnabledAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            apvts, "noiseEnabled", noiseSwitch);
+    noiseEnabledAttachment = attachToParameter<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        apvts, ParameterIds::noiseEnabled, noiseSwitch);
 
     contButton.onClick = [this] { handleContClick(); };
     addAndMakeVisible (contButton);

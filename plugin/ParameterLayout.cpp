@@ -1,4 +1,5 @@
 #include "plugin/FiniteParameter.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <cmath>
@@ -16,18 +17,18 @@ struct FloatParameterRow
 
 // Host order of the float parameters around the two switches ("noiseEnabled", "noiseMode").
 constexpr FloatParameterRow kBeforeSwitches[] = {
-    { "wowRate",  "Wow Rate",   0.1f, 8.0f,   0.01f, 0.5f, 1.2f },
-    { "wowDepth", "Wow Depth",  0.0f, 100.0f, 0.1f,  1.0f, 35.0f },
-    { "wowDrift", "Wow Drift",  0.0f, 100.0f, 0.1f,  1.0f, 0.0f },
-    { "hiss",     "Noise",      0.0f, 100.0f, 0.1f,  1.0f, 15.0f },
-    { "hissTone", "Noise Tone", 0.0f, 100.0f, 0.1f,  1.0f, 70.0f },
-    { "hissAge",  "Noise Wear", 0.0f, 100.0f, 0.1f,  1.0f, 0.0f },
+    { ParameterIds::wowRate,  "Wow Rate",   0.1f, 8.0f,   0.01f, 0.5f, 1.2f },
+    { ParameterIds::wowDepth, "Wow Depth",  0.0f, 100.0f, 0.1f,  1.0f, 35.0f },
+    { ParameterIds::wowDrift, "Wow Drift",  0.0f, 100.0f, 0.1f,  1.0f, 0.0f },
+    { ParameterIds::hiss,     "Noise",      0.0f, 100.0f, 0.1f,  1.0f, 15.0f },
+    { ParameterIds::hissTone, "Noise Tone", 0.0f, 100.0f, 0.1f,  1.0f, 70.0f },
+    { ParameterIds::hissAge,  "Noise Wear", 0.0f, 100.0f, 0.1f,  1.0f, 0.0f },
 };
 
 constexpr FloatParameterRow kAfterSwitches[] = {
-    { "age",    "Age",    0.0f,   100.0f, 0.1f, 1.0f, 50.0f },
-    { "mix",    "Mix",    0.0f,   100.0f, 0.1f, 1.0f, 100.0f },
-    { "output", "Output", -24.0f, 6.0f,   0.1f, 1.0f, 0.0f },
+    { ParameterIds::age,    "Age",    0.0f,   100.0f, 0.1f, 1.0f, 50.0f },
+    { ParameterIds::mix,    "Mix",    0.0f,   100.0f, 0.1f, 1.0f, 100.0f },
+    { ParameterIds::output, "Output", -24.0f, 6.0f,   0.1f, 1.0f, 0.0f },
 };
 
 // Typed text is read as a decimal number, and text without one as 0. The framework's own reading
@@ -57,10 +58,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout TaveluneAudioProcessor::crea
 
     addFloatParameters (parameters, kBeforeSwitches);
     parameters.push_back (std::make_unique<FiniteParameter<juce::AudioParameterBool>> (
-        juce::ParameterID { "noiseEnabled", 0 }, "Noise Enabled", true));
+        juce::ParameterID { ParameterIds::noiseEnabled, 0 }, "Noise Enabled", true));
+    // The choice texts stand in the order of their indices.
+    static_assert (NoiseMode::continuous == 0 && NoiseMode::triggered == 1);
     parameters.push_back (std::make_unique<FiniteParameter<juce::AudioParameterChoice>> (
-        juce::ParameterID { "noiseMode", 0 }, "Noise Mode",
-        juce::StringArray { "Continuous", "Triggered" }, 0));
+        juce::ParameterID { ParameterIds::noiseMode, 0 }, "Noise Mode",
+        juce::StringArray { "Continuous", "Triggered" }, NoiseMode::continuous));
     addFloatParameters (parameters, kAfterSwitches);
 
     return { parameters.begin(), parameters.end() };

@@ -3,6 +3,7 @@
 //
 // Every formula is single precision and evaluated in the operand order written here unless it is
 // marked double: a rearranged product gives different samples.
+#include "plugin/ParameterIds.h"
 #include "plugin/TapeEngineConstants.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
@@ -10,24 +11,42 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 using namespace TapeEngineConstants;
 
 namespace
 {
-// The order in which every block reads the parameters.
-constexpr const char* rawParameterIds[] = { "wowRate", "wowDepth", "wowDrift", "hiss", "hissTone", "hissAge",
-                                            "noiseEnabled", "noiseMode", "age", "mix", "output" };
+// Every block reads the parameters in the order of ParameterIds::all.
+constexpr size_t numRawParameters = std::size (ParameterIds::all);
 
-constexpr size_t numRawParameters = std::size (rawParameterIds);
+// Where a parameter's value stands in a block's reading; an ID not in the list does not compile.
+constexpr size_t rawIndexOf (std::string_view id)
+{
+    size_t index = 0;
+
+    while (ParameterIds::all[index] != id)
+        ++index;
+
+    return index;
+}
 
 enum RawParameterIndex : size_t
 {
-    wowRate, wowDepth, wowDrift, hiss, hissTone, hissAge, noiseEnabled, noiseMode, age, mix, output
+    wowRate = rawIndexOf (ParameterIds::wowRate),
+    wowDepth = rawIndexOf (ParameterIds::wowDepth),
+    wowDrift = rawIndexOf (ParameterIds::wowDrift),
+    hiss = rawIndexOf (ParameterIds::hiss),
+    hissTone = rawIndexOf (ParameterIds::hissTone),
+    hissAge = rawIndexOf (ParameterIds::hissAge),
+    noiseEnabled = rawIndexOf (ParameterIds::noiseEnabled),
+    noiseMode = rawIndexOf (ParameterIds::noiseMode),
+    age = rawIndexOf (ParameterIds::age),
+    mix = rawIndexOf (ParameterIds::mix),
+    output = rawIndexOf (ParameterIds::output)
 };
 
 constexpr int maxEngineChannels = 2;
-constexpr int triggeredNoiseMode = 1;
 
 // Everything a block derives from the parameters and the sample rate before its first sample.
 struct BlockValues
@@ -49,7 +68,7 @@ BlockValues makeBlockValues (const float (&raw)[numRawParameters], double fs)
     v.toneAmount = raw[hissTone] * percent;
     v.wearAmount = raw[hissAge] * percent;
     v.noiseOn = raw[noiseEnabled] > 0.5f;
-    v.triggered = (int) raw[noiseMode] == triggeredNoiseMode;
+    v.triggered = (int) raw[noiseMode] == NoiseMode::triggered;
     v.ageAmount = raw[age] * percent;
     v.mixAmount = raw[mix] * percent;
     v.outGain = juce::Decibels::decibelsToGain (raw[output]);
@@ -136,7 +155,7 @@ std::array<std::atomic<float>*, TaveluneAudioProcessor::numRawParameterValues>
 
     for (size_t i = 0; i < values.size(); ++i)
     {
-        values[i] = state.getRawParameterValue (rawParameterIds[i]);
+        values[i] = state.getRawParameterValue (ParameterIds::all[i]);
         jassert (values[i] != nullptr);
     }
 

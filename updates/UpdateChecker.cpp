@@ -13,7 +13,7 @@ const juce::String kLastUpdateCheckKey { "lastUpdateCheck" };
 const juce::String kLastSeenVersionKey { "lastSeenVersion" };
 const juce::String kLastSeenUrlKey { "lastSeenUrl" };
 
-const char* const kCurrentVersion = "1.0.0";
+const char* const kCurrentVersion = JucePlugin_VersionString; // the version the bundle publishes
 
 constexpr juce::int64 kRecheckIntervalMs = 86'400'000; // 24 hours
 const char* const kThreadName = "Tavelune update check";

@@ -4,14 +4,13 @@
 #include "concurrency/HostThreads.h"
 
 #include "editor/EditorFixture.h"
+#include "plugin/ParameterIds.h"
 
 namespace
 {
 constexpr long kMinRounds = 300;
 constexpr long kRoundsPerOpening = 60;
 constexpr int kNumPresets = 5;
-
-const char* const kKnobIds[] = { "wowRate", "wowDepth", "wowDrift", "hiss", "hissTone", "hissAge", "age", "mix", "output" };
 
 TaveluneContent& contentOf (juce::AudioProcessorEditor& editor)
 {
@@ -40,7 +39,7 @@ void userStep (TaveluneContent& content, long round, juce::Random& random)
 
 TEST (EditorThreads, TimerAttachmentsAndEditsWhileAudioAndAutomationRun)
 {
-    rememberUpdateAnswer ("1.0.0"); // no fetch from the editors opened here
+    rememberUpdateAnswer (JucePlugin_VersionString); // no fetch from the editors opened here
 
     TaveluneAudioProcessor processor;
     AudioSteps audio (processor, 44100.0, 128);
@@ -79,11 +78,14 @@ TEST (EditorThreads, TimerAttachmentsAndEditsWhileAudioAndAutomationRun)
     auto& content = contentOf (*editor);
 
     for (int i = 0; i < kNumKnobs; ++i)
+    {
+        const auto& id = kKnobParamIds[(size_t) i];
         EXPECT_FLOAT_EQ ((float) Access::knob (content, i).getValue(),
-                         processor.apvts.getRawParameterValue (kKnobIds[i])->load()) << kKnobIds[i];
+                         processor.apvts.getRawParameterValue (id)->load()) << id;
+    }
 
     EXPECT_EQ (Access::noiseSwitch (content).getToggleState(),
-               processor.apvts.getRawParameterValue ("noiseEnabled")->load() > 0.5f);
+               processor.apvts.getRawParameterValue (ParameterIds::noiseEnabled)->load() > 0.5f);
 
     closeEditor();
     dispatchPendingMessages();

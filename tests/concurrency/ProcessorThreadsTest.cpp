@@ -3,6 +3,8 @@
 // sees every unordered access; the checks here catch what goes wrong without it.
 #include "concurrency/HostThreads.h"
 
+#include "plugin/ParameterIds.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -126,9 +128,9 @@ TEST (ProcessorThreads, StateSavedAndRestoredWhileAudioAndAutomationRun)
 
     // With the threads gone, a restore gives exactly what was saved.
     const auto saved = save (processor);
-    processor.apvts.getParameter ("wowRate")->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter (ParameterIds::wowRate)->setValueNotifyingHost (1.0f);
     restore (processor, partial);
-    EXPECT_FLOAT_EQ (rawValue (processor, "age"), 80.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::age), 80.0f);
     restore (processor, saved);
     EXPECT_EQ (save (processor), saved);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // One of the host's threads in a concurrency test: repeats a step until stopped, counting rounds.
-#include "support/MessageLoop.h"
+#include "tools/shared/PendingMessages.h"
 
 #include <atomic>
 #include <functional>

@@ -2,6 +2,7 @@
 // in step with the parameters. The tests stop the real timer and tick by hand.
 #include "EditorFixture.h"
 #include "ParameterEventRecorder.h"
+#include "plugin/ParameterIds.h"
 
 namespace
 {
@@ -59,7 +60,11 @@ protected:
         return repaints->areas;
     }
 
-    void setHiss (float plain) { parameter ("hiss").setValueNotifyingHost (parameter ("hiss").convertTo0to1 (plain)); }
+    void setHiss (float plain)
+    {
+        auto& hiss = parameter (ParameterIds::hiss);
+        hiss.setValueNotifyingHost (hiss.convertTo0to1 (plain));
+    }
 
     Access::Animation animation() { return Access::animation (content()); }
 };
@@ -70,7 +75,7 @@ const std::vector<Rect> kQuiet { kDisplayTitleStrip, kMachineTitle };
 
 TEST_F (EditorAnimation, TheHissLevelRisesQuicklyAndTheWholeSurfaceRepaintsWhileItIsUp)
 {
-    ASSERT_FLOAT_EQ (rawValue ("hiss"), 15.0f);
+    ASSERT_FLOAT_EQ (rawValue (ParameterIds::hiss), 15.0f);
 
     for (float expected : { 0.0825f, 0.119625f, 0.136331f })
     {
@@ -178,7 +183,7 @@ TEST_F (EditorAnimation, ModeButtonsFollowTheHostWithinOneTickAndWriteNothingBac
         tick();
 
     ParameterEventRecorder recorder (processor);
-    parameter ("noiseMode").setValueNotifyingHost (1.0f);
+    parameter (ParameterIds::noiseMode).setValueNotifyingHost (1.0f);
     const auto afterRecorderStart = recorder.events.size();
 
     auto areas = tick();
@@ -189,7 +194,7 @@ TEST_F (EditorAnimation, ModeButtonsFollowTheHostWithinOneTickAndWriteNothingBac
 
     EXPECT_EQ (tick(), kQuiet) << "no change, no repaint of the switch area";
 
-    parameter ("noiseEnabled").setValueNotifyingHost (0.0f);
+    parameter (ParameterIds::noiseEnabled).setValueNotifyingHost (0.0f);
     areas = tick();
     EXPECT_FALSE (cont.isEnabled());
     EXPECT_FALSE (trig.isEnabled());
@@ -197,7 +202,7 @@ TEST_F (EditorAnimation, ModeButtonsFollowTheHostWithinOneTickAndWriteNothingBac
     EXPECT_FALSE (cont.getToggleState());
     EXPECT_EQ (std::count (areas.begin(), areas.end(), kSwitchAreaGrown), 1);
 
-    parameter ("noiseEnabled").setValueNotifyingHost (1.0f);
+    parameter (ParameterIds::noiseEnabled).setValueNotifyingHost (1.0f);
     tick();
     EXPECT_TRUE (cont.isEnabled() && trig.isEnabled());
     EXPECT_TRUE (trig.getToggleState());
@@ -208,8 +213,8 @@ TEST_F (EditorAnimation, ANewWindowShowsTheModeAndTheNoiseStateAtOnce)
 {
     closeEditor();
     repaints = nullptr;
-    parameter ("noiseMode").setValueNotifyingHost (1.0f);
-    parameter ("noiseEnabled").setValueNotifyingHost (0.0f);
+    parameter (ParameterIds::noiseMode).setValueNotifyingHost (1.0f);
+    parameter (ParameterIds::noiseEnabled).setValueNotifyingHost (0.0f);
     openEditor();
 
     EXPECT_TRUE (Access::trigButton (content()).getToggleState());

@@ -4,6 +4,10 @@
 #include "HeadlessWindow.h"
 #include "MouseDriver.h"
 #include "ParameterEventRecorder.h"
+#include "editor/ParameterAttachment.h"
+#include "plugin/ParameterIds.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <thread>
 
@@ -11,7 +15,9 @@ namespace
 {
 using Events = std::vector<ParameterEvent>;
 
-const char* const kKnobIds[] = { "wowRate", "wowDepth", "wowDrift", "hiss", "hissTone", "hissAge", "age", "mix", "output" };
+const char* const kKnobIds[] = { ParameterIds::wowRate, ParameterIds::wowDepth, ParameterIds::wowDrift,
+                                 ParameterIds::hiss,    ParameterIds::hissTone, ParameterIds::hissAge,
+                                 ParameterIds::age,     ParameterIds::mix,      ParameterIds::output };
 
 struct PresetRow
 {
@@ -73,8 +79,32 @@ TEST_F (EditorBindings, KnobsAndTheSwitchShowTheParametersAndFollowTheHost)
             << kKnobIds[i];
     }
 
-    setFromHost ("noiseEnabled", 0.0f);
+    setFromHost (ParameterIds::noiseEnabled, 0.0f);
     EXPECT_FALSE (Access::noiseSwitch (content()).getToggleState());
+}
+
+// The window binds only IDs the processor has; one it lacks is a programming error, never a
+// control left silently unbound.
+TEST_F (EditorBindings, BindingAnIdTheProcessorLacksAsserts)
+{
+#if ! JUCE_LOG_ASSERTIONS
+    GTEST_SKIP() << "JUCE reports assertions in Debug builds only";
+#endif
+    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    juce::Slider knob;
+    std::unique_ptr<Attachment> attachment;
+
+    for (const char* id : { "wowrate", "noise", "" })
+    {
+        SCOPED_TRACE (id);
+        EXPECT_NONFATAL_FAILURE (attachment = attachToParameter<Attachment> (processor.apvts, id, knob),
+                                 "JUCE Assertion failure");
+        EXPECT_EQ (attachment, nullptr);
+    }
+
+    attachment = attachToParameter<Attachment> (processor.apvts, ParameterIds::mix, knob);
+    ASSERT_NE (attachment, nullptr);
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), rawValue (ParameterIds::mix));
 }
 
 TEST_F (EditorBindings, TypingIntoAKnobsValueBoxSetsItsParameterAsOneGesture)
@@ -93,13 +123,13 @@ TEST_F (EditorBindings, TypingIntoAKnobsValueBoxSetsItsParameterAsOneGesture)
 
     dispatchPendingMessages(); // the text box reports its return key asynchronously
 
-    EXPECT_EQ (rawValue ("hiss"), 42.0f);
-    EXPECT_EQ (recorder.events, gesture ("hiss", 0.42f));
+    EXPECT_EQ (rawValue (ParameterIds::hiss), 42.0f);
+    EXPECT_EQ (recorder.events, gesture (ParameterIds::hiss, 0.42f));
 }
 
 TEST_F (EditorBindings, DoubleClickingAKnobReturnsItsParameterToTheDefault)
 {
-    setFromHost ("wowRate", 0.9f);
+    setFromHost (ParameterIds::wowRate, 0.9f);
     HeadlessWindow window (680, 500);
     window.addAndMakeVisible (*editor);
     MouseDriver mouse (window);
@@ -107,7 +137,7 @@ TEST_F (EditorBindings, DoubleClickingAKnobReturnsItsParameterToTheDefault)
     mouse.click (dialCentre (0));
     mouse.click (dialCentre (0));
 
-    EXPECT_FLOAT_EQ (rawValue ("wowRate"), 1.2f);
+    EXPECT_FLOAT_EQ (rawValue (ParameterIds::wowRate), 1.2f);
 }
 
 TEST_F (EditorBindings, AKnobDragIsOneChangeGesture)
@@ -116,7 +146,7 @@ TEST_F (EditorBindings, AKnobDragIsOneChangeGesture)
     window.addAndMakeVisible (*editor);
     MouseDriver mouse (window);
     ParameterEventRecorder recorder (processor);
-    const auto before = rawValue ("wowDepth");
+    const auto before = rawValue (ParameterIds::wowDepth);
 
     const auto start = dialCentre (1);
     mouse.press (start);
@@ -124,10 +154,10 @@ TEST_F (EditorBindings, AKnobDragIsOneChangeGesture)
         mouse.dragTo (start.translated (0.0f, -up));
     mouse.release (start.translated (0.0f, -40.0f));
 
-    EXPECT_GT (rawValue ("wowDepth"), before);
+    EXPECT_GT (rawValue (ParameterIds::wowDepth), before);
     ASSERT_GE (recorder.events.size(), 4u) << "begin, at least two values, end";
-    EXPECT_EQ (recorder.events.front(), (ParameterEvent { ParameterEvent::begin, "wowDepth" }));
-    EXPECT_EQ (recorder.events.back(), (ParameterEvent { ParameterEvent::end, "wowDepth" }));
+    EXPECT_EQ (recorder.events.front(), (ParameterEvent { ParameterEvent::begin, ParameterIds::wowDepth }));
+    EXPECT_EQ (recorder.events.back(), (ParameterEvent { ParameterEvent::end, ParameterIds::wowDepth }));
 
     for (size_t i = 1; i + 1 < recorder.events.size(); ++i)
         EXPECT_EQ (recorder.events[i].kind, ParameterEvent::value) << recorder.events[i];
@@ -135,8 +165,8 @@ TEST_F (EditorBindings, AKnobDragIsOneChangeGesture)
 
 TEST_F (EditorBindings, APresetIsNineGesturesInKnobOrderAndLeavesTheNoiseSwitches)
 {
-    setFromHost ("noiseEnabled", 0.0f);
-    setFromHost ("noiseMode", 1.0f);
+    setFromHost (ParameterIds::noiseEnabled, 0.0f);
+    setFromHost (ParameterIds::noiseMode, 1.0f);
 
     for (const auto& row : kPresetRows)
     {
@@ -156,8 +186,8 @@ TEST_F (EditorBindings, APresetIsNineGesturesInKnobOrderAndLeavesTheNoiseSwitche
 
         EXPECT_EQ (recorder.events, expected);
         EXPECT_EQ (shownText (Access::presetBox (content())), row.name);
-        EXPECT_EQ (rawValue ("noiseEnabled"), 0.0f);
-        EXPECT_EQ (rawValue ("noiseMode"), 1.0f);
+        EXPECT_EQ (rawValue (ParameterIds::noiseEnabled), 0.0f);
+        EXPECT_EQ (rawValue (ParameterIds::noiseMode), 1.0f);
     }
 
     EXPECT_FALSE (Access::noiseSwitch (content()).getToggleState());
@@ -166,13 +196,13 @@ TEST_F (EditorBindings, APresetIsNineGesturesInKnobOrderAndLeavesTheNoiseSwitche
 TEST_F (EditorBindings, ChoosingTheShownPresetAgainAppliesNothing)
 {
     choosePreset (2);
-    setFromHost ("age", 0.9f);
+    setFromHost (ParameterIds::age, 0.9f);
     ParameterEventRecorder recorder (processor);
 
     choosePreset (2);
 
     EXPECT_TRUE (recorder.events.empty());
-    EXPECT_FLOAT_EQ (rawValue ("age"), 90.0f);
+    EXPECT_FLOAT_EQ (rawValue (ParameterIds::age), 90.0f);
     EXPECT_EQ (shownText (Access::presetBox (content())), "02 - DUSTY");
 }
 
@@ -215,15 +245,15 @@ TEST_F (EditorBindings, ModeButtonsWriteTheModeAsOneGestureEvenWhenUnchanged)
     {
         ParameterEventRecorder recorder (processor);
         click (cont);
-        EXPECT_EQ (recorder.events, gesture ("noiseMode", 0.0f)) << "CONT while already Continuous";
+        EXPECT_EQ (recorder.events, gesture (ParameterIds::noiseMode, 0.0f)) << "CONT while already Continuous";
         EXPECT_TRUE (cont.getToggleState());
     }
 
     {
         ParameterEventRecorder recorder (processor);
         click (trig);
-        EXPECT_EQ (recorder.events, gesture ("noiseMode", 1.0f));
-        EXPECT_EQ (rawValue ("noiseMode"), 1.0f);
+        EXPECT_EQ (recorder.events, gesture (ParameterIds::noiseMode, 1.0f));
+        EXPECT_EQ (rawValue (ParameterIds::noiseMode), 1.0f);
         EXPECT_TRUE (trig.getToggleState());
         EXPECT_FALSE (cont.getToggleState());
     }
@@ -231,17 +261,17 @@ TEST_F (EditorBindings, ModeButtonsWriteTheModeAsOneGestureEvenWhenUnchanged)
     {
         ParameterEventRecorder recorder (processor);
         click (trig);
-        EXPECT_EQ (recorder.events, gesture ("noiseMode", 1.0f)) << "TRIG while already Triggered";
+        EXPECT_EQ (recorder.events, gesture (ParameterIds::noiseMode, 1.0f)) << "TRIG while already Triggered";
     }
 
-    setFromHost ("noiseEnabled", 0.0f);
+    setFromHost (ParameterIds::noiseEnabled, 0.0f);
     Access::tick (content());
 
     {
         ParameterEventRecorder recorder (processor);
         click (cont);
         EXPECT_TRUE (recorder.events.empty()) << "disabled while the noise is off";
-        EXPECT_EQ (rawValue ("noiseMode"), 1.0f);
+        EXPECT_EQ (rawValue (ParameterIds::noiseMode), 1.0f);
     }
 }
 
@@ -250,7 +280,7 @@ TEST_F (EditorBindings, TypingTextThatIsNoNumberSetsZero)
 {
     HeadlessWindow window (680, 500);
     window.addAndMakeVisible (*editor);
-    parameter ("output").setValueNotifyingHost (0.5f); // -9 dB
+    parameter (ParameterIds::output).setValueNotifyingHost (0.5f); // -9 dB
 
     auto& box = valueBox (8);
     box.showEditor();
@@ -262,6 +292,6 @@ TEST_F (EditorBindings, TypingTextThatIsNoNumberSetsZero)
 
     dispatchPendingMessages();
 
-    EXPECT_EQ (rawValue ("output"), 0.0f);
+    EXPECT_EQ (rawValue (ParameterIds::output), 0.0f);
     EXPECT_EQ (Access::knob (content(), 8).getValue(), 0.0);
 }

@@ -5,21 +5,12 @@
 #include "ContentTestAccess.h"
 
 #include "editor/TaveluneAudioProcessorEditor.h"
-#include "support/MessageLoop.h"
 #include "support/UpdateSettingsFile.h"
+#include "tools/shared/PendingMessages.h"
 
 #include <gtest/gtest.h>
 
 using Access = TaveluneContentTestAccess;
-
-inline void rememberUpdateAnswer (const juce::String& version, const juce::String& url = {})
-{
-    juce::StringPairArray values;
-    values.set ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
-    values.set ("lastSeenVersion", version);
-    values.set ("lastSeenUrl", url);
-    prepareUpdateSettings (values);
-}
 
 // What a combo box shows: its item's text, or its text for nothing selected.
 inline juce::String shownText (const juce::ComboBox& box)
@@ -32,7 +23,7 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rememberUpdateAnswer ("1.0.0");
+        rememberUpdateAnswer (JucePlugin_VersionString);
         openEditor();
     }
 

@@ -90,7 +90,7 @@ TEST_F (EditorUpdateNotice, TheVersionIsShownAsDeliveredBlanksIncluded)
 
 TEST_F (EditorUpdateNotice, NoNewerVersionLeavesTheBadgeHiddenAndAClickDoesNothing)
 {
-    reopenRemembering ("1.0.0", "https://downloads.example/");
+    reopenRemembering (JucePlugin_VersionString, "https://downloads.example/");
     dispatchPendingMessages();
 
     auto& badge = Access::updateBadge (content());

@@ -1,5 +1,7 @@
 #include "engine/EngineTestSupport.h"
 
+#include "plugin/ParameterIds.h"
+
 #include <cmath>
 
 namespace
@@ -44,30 +46,30 @@ juce::AudioBuffer<float> renderBlocks (const juce::AudioBuffer<float>& input, co
 
 TapeSettings applySettings (TaveluneAudioProcessor& processor, const TapeSettings& s)
 {
-    setParameter (processor, "wowRate", s.wowRate);
-    setParameter (processor, "wowDepth", s.wowDepth);
-    setParameter (processor, "wowDrift", s.wowDrift);
-    setParameter (processor, "hiss", s.hiss);
-    setParameter (processor, "hissTone", s.hissTone);
-    setParameter (processor, "hissAge", s.hissAge);
-    setParameter (processor, "noiseEnabled", s.noiseEnabled ? 1.0f : 0.0f);
-    setParameter (processor, "noiseMode", (float) s.noiseMode);
-    setParameter (processor, "age", s.age);
-    setParameter (processor, "mix", s.mix);
-    setParameter (processor, "output", s.output);
+    setParameter (processor, ParameterIds::wowRate, s.wowRate);
+    setParameter (processor, ParameterIds::wowDepth, s.wowDepth);
+    setParameter (processor, ParameterIds::wowDrift, s.wowDrift);
+    setParameter (processor, ParameterIds::hiss, s.hiss);
+    setParameter (processor, ParameterIds::hissTone, s.hissTone);
+    setParameter (processor, ParameterIds::hissAge, s.hissAge);
+    setParameter (processor, ParameterIds::noiseEnabled, s.noiseEnabled ? 1.0f : 0.0f);
+    setParameter (processor, ParameterIds::noiseMode, (float) s.noiseMode);
+    setParameter (processor, ParameterIds::age, s.age);
+    setParameter (processor, ParameterIds::mix, s.mix);
+    setParameter (processor, ParameterIds::output, s.output);
 
     TapeSettings read;
-    read.wowRate = raw (processor, "wowRate");
-    read.wowDepth = raw (processor, "wowDepth");
-    read.wowDrift = raw (processor, "wowDrift");
-    read.hiss = raw (processor, "hiss");
-    read.hissTone = raw (processor, "hissTone");
-    read.hissAge = raw (processor, "hissAge");
-    read.noiseEnabled = raw (processor, "noiseEnabled") > 0.5f;
-    read.noiseMode = (int) raw (processor, "noiseMode");
-    read.age = raw (processor, "age");
-    read.mix = raw (processor, "mix");
-    read.output = raw (processor, "output");
+    read.wowRate = raw (processor, ParameterIds::wowRate);
+    read.wowDepth = raw (processor, ParameterIds::wowDepth);
+    read.wowDrift = raw (processor, ParameterIds::wowDrift);
+    read.hiss = raw (processor, ParameterIds::hiss);
+    read.hissTone = raw (processor, ParameterIds::hissTone);
+    read.hissAge = raw (processor, ParameterIds::hissAge);
+    read.noiseEnabled = raw (processor, ParameterIds::noiseEnabled) > 0.5f;
+    read.noiseMode = (int) raw (processor, ParameterIds::noiseMode);
+    read.age = raw (processor, ParameterIds::age);
+    read.mix = raw (processor, ParameterIds::mix);
+    read.output = raw (processor, ParameterIds::output);
     return read;
 }
 

@@ -25,7 +25,7 @@ TEST_F (Harness, InfoListsWhatTheHostSees)
     const auto run = runHarness ({ "info", bundle() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    for (auto expected : { "name: Tavelune", "vendor: Quillmere Audio", "version: 1.0.0",
+    for (auto expected : { "name: Tavelune", "vendor: Quillmere Audio", "version: " JucePlugin_VersionString,
                            "category: Fx|Distortion|Modulation", "input: Input (Stereo, 2 channels)",
                            "output: Output (Stereo, 2 channels)", "parameters: 12",
                            "\tdefault 1.20 (0.3731)\tcurrent 1.20", "Noise Mode\tVST3 ID 1013561309\tdefault Continuous" })

@@ -29,6 +29,16 @@ inline void prepareUpdateSettings (const juce::StringPairArray& values = {})
     settings.save();
 }
 
+// A settings file holding an answer of a moment ago, which a checker reads instead of the feed.
+inline void rememberUpdateAnswer (const juce::String& version, const juce::String& url = {})
+{
+    juce::StringPairArray values;
+    values.set ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
+    values.set ("lastSeenVersion", version);
+    values.set ("lastSeenUrl", url);
+    prepareUpdateSettings (values);
+}
+
 // What the settings file holds now, read from disk; empty when there is no file.
 inline juce::StringPairArray readUpdateSettings()
 {

@@ -1,3 +1,4 @@
+#include "plugin/ParameterIds.h"
 #include "plugin/TaveluneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ TEST_F (ParameterSet, ElevenParametersInHostOrderWithTheirRangesAndDefaults)
         SCOPED_TRACE (row.id);
 
         EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getParameterID(), ParameterIds::all[i]);
         EXPECT_EQ (p->getVersionHint(), 0);
         EXPECT_EQ (p->getName (100), row.name);
         EXPECT_EQ (p->getLabel(), "");
@@ -81,6 +83,8 @@ TEST_F (ParameterSet, KindsAndChoiceTexts)
     auto* mode = dynamic_cast<juce::AudioParameterChoice*> (&parameter ("noiseMode"));
     ASSERT_NE (mode, nullptr);
     EXPECT_EQ (mode->choices, juce::StringArray ({ "Continuous", "Triggered" }));
+    EXPECT_EQ (mode->choices[NoiseMode::continuous], "Continuous");
+    EXPECT_EQ (mode->choices[NoiseMode::triggered], "Triggered");
 
     EXPECT_EQ (parameter ("noiseEnabled").getText (0.0f, 10), "Off");
     EXPECT_EQ (parameter ("noiseMode").getText (1.0f, 20), "Triggered");

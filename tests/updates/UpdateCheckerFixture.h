@@ -6,8 +6,8 @@
 // nothing is handed over after it.
 #include "updates/UpdateChecker.h"
 
-#include "support/MessageLoop.h"
 #include "support/UpdateSettingsFile.h"
+#include "tools/shared/PendingMessages.h"
 #include "updates/FeedServer.h"
 
 #include <gtest/gtest.h>

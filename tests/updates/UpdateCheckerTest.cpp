@@ -72,7 +72,7 @@ TEST_F (UpdateCheckerTest, RememberedAnswerIsHandedOverWithoutNetwork)
         { "newer, empty address", "1.2.0",   "",                     true,  nullptr },
         { "blank address kept",   "1.2.0",   " ",                    true,  " " },
         { "blanks kept",          " 1.1 ",   "https://127.0.0.1/dl", true,  "https://127.0.0.1/dl" },
-        { "installed version",    "1.0.0",   "https://127.0.0.1/dl", false, nullptr },
+        { "installed version",    JucePlugin_VersionString, "https://127.0.0.1/dl", false, nullptr },
         { "no version",           "",        "https://127.0.0.1/dl", false, nullptr },
     };
 
@@ -132,7 +132,8 @@ TEST_F (UpdateCheckerTest, FeedAnswers)
     };
 
     const Case cases[] = {
-        { "installed version, empty url", 200, R"({"version": "1.0.0", "url": ""})",                        "1.0.0", "",    false },
+        { "installed version, empty url", 200, R"({"version": ")" JucePlugin_VersionString R"(", "url": ""})",
+          JucePlugin_VersionString, "", false },
         { "older version",                200, R"({"version": "0.9.9", "url": "https://127.0.0.1/dl"})",   "0.9.9", "https://127.0.0.1/dl", false },
         { "number 1.3, no url",           200, R"({"version": 1.3})",                                       "1.3",   "",    true },
         { "blanks around the version",    200, R"({"version": " 1.1 ", "url": "https://127.0.0.1/dl"})",   " 1.1 ", "https://127.0.0.1/dl", true },

@@ -106,7 +106,7 @@ TEST_F (Factory, ComponentAndControllerClassRecords)
         EXPECT_EQ (info.classFlags, 0u);
         EXPECT_TRUE (zeroPadded (info.subCategories, "Fx|Distortion|Modulation"));
         EXPECT_TRUE (zeroPadded (info.vendor, "Quillmere Audio"));
-        EXPECT_TRUE (zeroPadded (info.version, "1.0.0"));
+        EXPECT_TRUE (zeroPadded (info.version, JucePlugin_VersionString));
         // The SDK version text comes from the SDK compiled in.
         EXPECT_TRUE (zeroPadded (info.sdkVersion, kVstVersionString));
 
@@ -117,7 +117,7 @@ TEST_F (Factory, ComponentAndControllerClassRecords)
         EXPECT_EQ (infoW.classFlags, 0u);
         EXPECT_TRUE (zeroPadded (infoW.subCategories, "Fx|Distortion|Modulation"));
         EXPECT_TRUE (zeroPaddedUtf16 (infoW.vendor, "Quillmere Audio"));
-        EXPECT_TRUE (zeroPaddedUtf16 (infoW.version, "1.0.0"));
+        EXPECT_TRUE (zeroPaddedUtf16 (infoW.version, JucePlugin_VersionString));
         EXPECT_TRUE (zeroPaddedUtf16 (infoW.sdkVersion, kVstVersionString));
     }
 }

@@ -4,8 +4,8 @@
 // way a user chooses it, through the size box's items; the pictures come from JUCE's software
 // renderer, without a display.
 #include "editor/TaveluneAudioProcessorEditor.h"
+#include "shared/PendingMessages.h"
 #include "shared/TemporaryHome.h"
-#include "support/MessageLoop.h"
 
 #include <iostream>
 

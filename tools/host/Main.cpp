@@ -55,7 +55,7 @@ class TaveluneHostApplication final : public juce::JUCEApplicationBase
 {
 public:
     const juce::String getApplicationName() override { return "tavelune-host"; }
-    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    const juce::String getApplicationVersion() override { return TAVELUNE_VERSION; }
     bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted (const juce::String&) override {}
     void suspended() override {}

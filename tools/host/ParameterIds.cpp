@@ -1,11 +1,10 @@
 #include "ParameterIds.h"
 
+// The plug-in's own list: constants only, so the harness still links none of the plug-in's code.
+#include "plugin/ParameterIds.h"
+
 namespace
 {
-// In the plug-in's host order.
-const char* const kParameterIdTexts[] = { "wowRate", "wowDepth", "wowDrift", "hiss", "hissTone", "hissAge",
-                                          "noiseEnabled", "noiseMode", "age", "mix", "output" };
-
 // JUCE's wrapper gives its bypass switch the four characters of its ID as the VST3 ID.
 constexpr const char* kBypassIdText = "byps";
 constexpr juce::uint32 kBypassVst3Id = 0x62797073;
@@ -36,7 +35,7 @@ juce::String parameterIdTextOf (const juce::AudioProcessorParameter& parameter)
     if (vst3Id == juce::String (kBypassVst3Id))
         return kBypassIdText;
 
-    for (const auto* idText : kParameterIdTexts)
+    for (const auto* idText : ParameterIds::all)
         if (vst3Id == juce::String (vst3ParameterIdForText (idText)))
             return idText;
 

@@ -28,7 +28,7 @@ public:
         options.millisecondsBeforeSaving = -1;
         juce::PropertiesFile settings (juce::File ("~/.config/Quillmere Audio/Tavelune.settings"), options);
         settings.setValue ("lastUpdateCheck", juce::String (juce::Time::currentTimeMillis()));
-        settings.setValue ("lastSeenVersion", "1.0.0");
+        settings.setValue ("lastSeenVersion", TAVELUNE_VERSION);
         settings.setValue ("lastSeenUrl", juce::String());
         ready = settings.save();
     }

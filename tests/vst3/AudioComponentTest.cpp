@@ -1,4 +1,4 @@
-#include "engine/HostileSignal.h"
+#include "plugin/engine/HostileSignal.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <pluginterfaces/vst/vstspeaker.h>

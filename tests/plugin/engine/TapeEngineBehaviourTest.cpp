@@ -1,7 +1,7 @@
 // What the engine does at its edges: preparation, the parameter extremes, the noise modes,
 // odd buffers and state across blocks.
-#include "engine/EngineTestSupport.h"
-#include "engine/HostileSignal.h"
+#include "plugin/engine/EngineTestSupport.h"
+#include "plugin/engine/HostileSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/AllocationCounter.h"
+#include "plugin/engine/AllocationCounter.h"
 
 #include <cerrno>
 #include <cstdlib>

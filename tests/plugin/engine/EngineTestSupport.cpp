@@ -1,4 +1,4 @@
-#include "engine/EngineTestSupport.h"
+#include "plugin/engine/EngineTestSupport.h"
 
 #include "plugin/ParameterIds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ReferenceTapeEngine.h"
-#include "engine/TestAccess.h"
+#include "plugin/engine/ReferenceTapeEngine.h"
+#include "plugin/engine/TestAccess.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 // The built Tavelune.vst3, loaded by the host harness, renders a test signal as worn tape.
-#include "engine/EngineTestSupport.h"
+#include "plugin/engine/EngineTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ReferenceTapeEngine.h"
+#include "plugin/engine/ReferenceTapeEngine.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The audio thread's rules: no heap allocation in processBlock within the prepared size, and
 // finite, subnormal-free output whatever the automation, input, block sizes, channels and rates.
-#include "engine/AllocationCounter.h"
-#include "engine/EngineTestSupport.h"
-#include "engine/HostileSignal.h"
+#include "plugin/engine/AllocationCounter.h"
+#include "plugin/engine/EngineTestSupport.h"
+#include "plugin/engine/HostileSignal.h"
 
 #include <gtest/gtest.h>
 

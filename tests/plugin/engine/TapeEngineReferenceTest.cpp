@@ -1,5 +1,5 @@
 // The engine against the independently written reference, sample by sample.
-#include "engine/EngineTestSupport.h"
+#include "plugin/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

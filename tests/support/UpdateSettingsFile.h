@@ -29,11 +29,10 @@ inline void prepareUpdateSettings (const juce::StringPairArray& values = {})
     settings.save();
 }
 
-// What the settings file holds now, read from disk; empty when there is no file.
-inline juce::StringPairArray readUpdateSettings()
+// What the settings file (or another file in its format) holds now, read from disk; empty when
+// there is no file.
+inline juce::StringPairArray readUpdateSettings (const juce::File& file = getUpdateSettingsFile())
 {
-    const auto file = getUpdateSettingsFile();
-
     if (! file.existsAsFile())
         return {};
 

@@ -56,7 +56,7 @@ const HostileFile kHostileFiles[] = {
     // Saved, JUCE writes the escaped markup as that element, and every later opening would crash.
     { "element after text, escaped",  settingsText (R"(<VALUE name="note" val="&lt;b&gt;x&lt;c&gt;&lt;d/&gt;&lt;/c&gt;&lt;/b&gt;"/>)"), true },
     // Files that juce::PropertiesFile does not load as settings; a save would replace them.
-    { "plain text",              "my notes: keep me" },
+    { "plain text",              kNotes },
     { "another root element",    R"(<?xml version="1.0" encoding="UTF-8"?><SETTINGS><VALUE name="lastSeenVersion" val="1.1.0"/></SETTINGS>)" },
     { "cut short",               settingsText().substr (0, settingsText().find ("lastSeenVersion")) },
     { "empty",                   "" },
@@ -236,9 +236,9 @@ TEST_F (HostileSettingsFile, WhereItCannotBeSetAsideNothingIsWrittenToIt)
 
     struct Case { const char* name; std::string notes; std::string link; };
     const Case cases[] = {
-        { "notes",                                   "my notes: keep me", {} },
-        { "a link to itself",                        {},                  path.getFullPathName().toStdString() },
-        { "a link into a folder that is not there",  {},                  "missing/Tavelune.settings" },
+        { "notes",                                   kNotes, {} },
+        { "a link to itself",                        {},     path.getFullPathName().toStdString() },
+        { "a link into a folder that is not there",  {},     "missing/Tavelune.settings" },
     };
 
     takeEverySetAsideName();

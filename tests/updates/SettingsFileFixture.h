@@ -13,6 +13,9 @@
 
 inline constexpr const char* kFetchedFeed = R"({"version": "1.3.0", "url": "https://127.0.0.1/fetched"})";
 
+// A file of the user's own in the settings file's place, which holds no settings.
+inline const std::string kNotes = "my notes: keep me";
+
 // A settings file as JUCE writes one, holding a remembered answer 1.1.0 an hour old (so a checker
 // that reads it makes no request), with these elements added.
 inline std::string settingsText (const std::string& moreElements = {})

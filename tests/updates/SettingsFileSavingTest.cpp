@@ -36,8 +36,6 @@ extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const 
 
 namespace
 {
-const std::string kNotes = "my notes: keep me";
-
 // The remembered answer of settingsText is a day old then: the checker fetches, and saves.
 constexpr juce::int64 kADayLater = kNow + kDayMs;
 

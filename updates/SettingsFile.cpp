@@ -1,5 +1,7 @@
 #include "updates/SettingsFile.h"
 
+#include "updates/FollowLinks.h"
+#include "updates/MoveWithoutReplacing.h"
 #include "updates/SettingsText.h"
 
 #include <cerrno>
@@ -9,6 +11,9 @@
 
 namespace
 {
+// What a save keeps of the file it replaces; a new file has what JUCE gives it.
+constexpr mode_t kPermissionBits = 0777;
+
 // Closes the descriptor when it goes.
 struct OpenFile
 {
@@ -54,39 +59,45 @@ std::optional<std::string> readUpTo (int descriptor, size_t maxBytes)
 }
 } // namespace
 
-std::optional<juce::StringPairArray> readSettingsFile (const juce::File& file)
+SettingsFileReading readSettingsFile (const juce::File& name)
 {
+    const auto file = followLinks (name).value_or (name);
     const OpenFile opened (file);
-
-    if (opened.descriptor < 0)
-    {
-        struct stat status {};
-
-        // Nothing to be seen under the name, not even a link that leads nowhere: no settings yet.
-        // Something there that cannot be opened is kept from being replaced.
-        if (::lstat (file.getFullPathName().toRawUTF8(), &status) != 0)
-            return juce::StringPairArray (false);
-
-        return std::nullopt;
-    }
 
     // What was opened is what is looked at and read, whatever happens to the name meanwhile.
     struct stat status {};
 
-    if (::fstat (opened.descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
-        return std::nullopt;
+    if (opened.descriptor < 0 || ::fstat (opened.descriptor, &status) != 0)
+    {
+        const auto standing = FileIdentity::at (file);
+
+        // Nothing under the name, nor where its link leads: no settings yet. Something there that
+        // cannot be opened, a link that cannot be followed among them, is kept from being replaced.
+        if (standing == FileIdentity::none())
+            return { file, FileIdentity::none(), juce::StringPairArray (false) };
+
+        return { file, standing.value_or (FileIdentity::none()), std::nullopt };
+    }
+
+    const auto identity = FileIdentity::of (status);
+
+    if (! S_ISREG (status.st_mode))
+        return { file, identity, std::nullopt };
 
     const auto bytes = readUpTo (opened.descriptor, (size_t) kMaxSettingsFileBytes + 1);
 
     if (! bytes.has_value())
-        return std::nullopt;
+        return { file, identity, std::nullopt };
 
-    return readSettingsText (*bytes);
+    return { file, identity, readSettingsText (*bytes) };
 }
 
-SettingsFile::SettingsFile (const juce::File& settingsFile, const juce::StringPairArray& values)
+SettingsFile::SettingsFile (const juce::File& settingsName, const juce::File& fileRead, const FileIdentity& identityRead,
+                            const juce::StringPairArray& values)
     : juce::PropertySet (false),
-      file (settingsFile)
+      name (settingsName),
+      file (fileRead),
+      identity (identityRead)
 {
     // Straight into the set: what the file holds already needs no saving.
     getAllProperties() = values;
@@ -116,7 +127,7 @@ bool SettingsFile::save()
     if (! text.has_value() || (juce::int64) text->size() > kMaxSettingsFileBytes)
         return false;
 
-    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
+    if (! file.getParentDirectory().createDirectory())
         return false;
 
     // As JUCE writes its files: whole, beside the old one, then put in its place.
@@ -134,9 +145,30 @@ bool SettingsFile::save()
             return false;
     }
 
-    if (! newFile.overwriteTargetFileWithTemporary())
+    if (! putInPlace (newFile.getFile()))
         return false;
 
     needsWriting = false;
+    return true;
+}
+
+bool SettingsFile::putInPlace (const juce::File& newFile)
+{
+    // Looked at just before the rename. The rename itself cannot be made to depend on what it
+    // replaces; where nothing was, it fails rather than replace what has come since.
+    struct stat standing {};
+    const auto written = FileIdentity::at (newFile);
+
+    if (followLinks (name) != file || FileIdentity::at (file, standing) != identity || ! written.has_value())
+        return false;
+
+    if (identity.exists && ::chmod (newFile.getFullPathName().toRawUTF8(), standing.st_mode & kPermissionBits) != 0)
+        return false;
+
+    if (! (identity.exists ? ::rename (newFile.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0
+                           : moveWithoutReplacing (newFile, file)))
+        return false;
+
+    identity = *written;
     return true;
 }

@@ -74,12 +74,15 @@ std::optional<juce::StringPairArray> readSettingsTextOfAnySize (std::string_view
     // A zero byte would end the reader's text where this check goes on looking.
     if (bytes.find ('\0') != std::string_view::npos
         || std::any_of (std::begin (kBinaryFormatMagics), std::end (kBinaryFormatMagics),
-                        [bytes] (std::string_view magic) { return startsWith (bytes, magic); })
-        || ! isSafeText (bytes))
+                        [bytes] (std::string_view magic) { return startsWith (bytes, magic); }))
         return std::nullopt;
 
+    // Skipped before the check too, which looks at the text that the reader parses.
     if (startsWith (bytes, kUtf8ByteOrderMark))
         bytes.remove_prefix (kUtf8ByteOrderMark.size());
+
+    if (! isSafeText (bytes))
+        return std::nullopt;
 
     const auto document = juce::parseXMLIfTagMatches (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()), kFileTag);
 

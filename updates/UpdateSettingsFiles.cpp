@@ -24,7 +24,7 @@ SettingsFile* UpdateSettingsFiles::getUserSettings()
     {
         opened = true;
 
-        if (const auto common = readSettingsFile (commonFile))
+        if (const auto common = readSettingsFile (commonFile).values)
         {
             commonSettings = std::make_unique<juce::PropertySet> (false);
             commonSettings->getAllProperties() = *common;
@@ -41,14 +41,14 @@ SettingsFile* UpdateSettingsFiles::getUserSettings()
 
 std::unique_ptr<SettingsFile> UpdateSettingsFiles::openUserSettings()
 {
-    const auto values = readSettingsFile (userFile);
+    const auto reading = readSettingsFile (userFile);
 
     // The checker saves this file: what it holds must survive a save and the next reading.
-    if (values.has_value() && writeSettingsText (*values).has_value())
-        return std::make_unique<SettingsFile> (userFile, *values);
+    if (reading.values.has_value() && writeSettingsText (*reading.values).has_value())
+        return std::make_unique<SettingsFile> (userFile, reading.file, reading.identity, *reading.values);
 
-    if (! setAside (userFile))
+    if (! setAside (reading.file, reading.identity))
         return nullptr;
 
-    return std::make_unique<SettingsFile> (userFile, juce::StringPairArray (false));
+    return std::make_unique<SettingsFile> (userFile, reading.file, FileIdentity::none(), juce::StringPairArray (false));
 }

@@ -9,8 +9,8 @@
 // file is read once and checked before JUCE parses it (see readSettingsFile). A user's file that
 // cannot be read, that holds no settings JUCE can read safely, or whose settings could not be
 // written back and read again, is set aside and the settings start empty; where it cannot be set
-// aside, nothing is written to it. An all-users file of that kind, which a user cannot rename,
-// stays where it is and is not used.
+// aside, or another file has taken its name since it was read, nothing is written there. An
+// all-users file of that kind, which a user cannot rename, stays where it is and is not used.
 class UpdateSettingsFiles
 {
 public:

@@ -4,7 +4,9 @@
 //  - bytes that the reader takes hold exactly what juce::PropertiesFile loads from such a file;
 //  - what they hold writes, when it may be written, as exactly the file juce::PropertiesFile saves
 //    for it; that file, when no larger than a settings file may be, reads again with the same keys,
-//    every value that is no markup unchanged, and writes again as the same bytes.
+//    every value that is no markup unchanged, and writes again as the same bytes;
+//  - a UTF-8 byte-order mark put before bytes that have none changes nothing the reader takes, as
+//    JUCE's reader skips it.
 // A broken property aborts, so libFuzzer keeps the input as a crash.
 #include "updates/SettingsText.h"
 
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -50,9 +54,17 @@ juce::PropertiesFile::Options makeOptions()
     return options;
 }
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xef\xbb\xbf";
+
 bool holdTheSame (const juce::StringPairArray& a, const juce::StringPairArray& b)
 {
     return a.getAllKeys() == b.getAllKeys() && a.getAllValues() == b.getAllValues();
+}
+
+// Both taken, holding the same, or both refused.
+bool holdTheSame (const std::optional<juce::StringPairArray>& a, const std::optional<juce::StringPairArray>& b)
+{
+    return a.has_value() == b.has_value() && (! a.has_value() || holdTheSame (*a, *b));
 }
 
 juce::StringPairArray loadWithJuce (const std::string& bytes)
@@ -94,6 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const std::string bytes (reinterpret_cast<const char*> (data), size);
     const auto values = readSettingsText (bytes);
+
+    if (bytes.compare (0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) != 0
+        && (juce::int64) (bytes.size() + kUtf8ByteOrderMark.size()) <= kMaxSettingsFileBytes)
+        require (holdTheSame (readSettingsText (std::string (kUtf8ByteOrderMark) + bytes), values),
+                 "a byte-order mark changes nothing the reader takes");
 
     if (! values.has_value())
         return 0;

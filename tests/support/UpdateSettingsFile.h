@@ -39,11 +39,10 @@ inline void rememberUpdateAnswer (const juce::String& version, const juce::Strin
     prepareUpdateSettings (values);
 }
 
-// What the settings file holds now, read from disk; empty when there is no file.
-inline juce::StringPairArray readUpdateSettings()
+// What the settings file (or another file in its format) holds now, read from disk; empty when
+// there is no file.
+inline juce::StringPairArray readUpdateSettings (const juce::File& file = getUpdateSettingsFile())
 {
-    const auto file = getUpdateSettingsFile();
-
     if (! file.existsAsFile())
         return {};
 

@@ -71,6 +71,23 @@ int countThreads()
     return (int) std::distance (begin (tasks), end (tasks));
 }
 
+constexpr long long kHourMs = 3'600'000;
+constexpr long long kDayMs = 24 * kHourMs;
+const std::string kByteOrderMark = "\xef\xbb\xbf";
+
+long long millisecondsSince1970()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// A settings file as JUCE writes one, remembering the answer 1.1.0 from this time.
+std::string settingsText (long long lastUpdateCheck)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n\n<PROPERTIES>\n"
+           R"(  <VALUE name="lastUpdateCheck" val=")" + std::to_string (lastUpdateCheck) + "\"/>\n"
+           R"(  <VALUE name="lastSeenVersion" val="1.1.0"/>)" "\n</PROPERTIES>\n";
+}
+
 std::string repeated (const std::string& text, int times)
 {
     std::string result;
@@ -79,6 +96,12 @@ std::string repeated (const std::string& text, int times)
         result += text;
 
     return result;
+}
+
+// No look-up of the web server reaches a name server; a fetch, if any, is closed while it waits.
+std::unique_ptr<StalledLookUp> holdLookUps()
+{
+    return getFeedPort() == 0 ? std::make_unique<StalledLookUp> (kWebHost) : nullptr;
 }
 
 template <typename Step>
@@ -201,17 +224,76 @@ TEST_F (BundleUpdatePath, HostileSettingsFilesAreSetAside)
         SCOPED_TRACE (c.name);
         writeFileBytes (getSettingsFile(), c.bytes);
 
-        // No look-up reaches a name server; the fetch, if any, is closed while it waits.
-        std::unique_ptr<StalledLookUp> lookUp;
-
-        if (getFeedPort() == 0)
-            lookUp = std::make_unique<StalledLookUp> (kWebHost);
-
+        const auto lookUp = holdLookUps();
         openAndClose (c.name, [] {});
 
         EXPECT_EQ (readFileBytes (getSetAsideFile()), c.bytes);
         std::filesystem::remove (getSetAsideFile());
         std::filesystem::remove (getSettingsFile());
+    }
+}
+
+// JUCE's own reader skips a UTF-8 byte-order mark before the file, and so does the checker: such a
+// file is used as it is.
+TEST_F (BundleUpdatePath, ASettingsFileWithAByteOrderMarkIsUsed)
+{
+    const auto bytes = kByteOrderMark + settingsText (millisecondsSince1970() - kHourMs);
+    writeFileBytes (getSettingsFile(), bytes);
+
+    const auto lookUp = holdLookUps();
+    openAndClose ("settings file with a byte-order mark", [] {});
+
+    EXPECT_FALSE (std::filesystem::exists (getSetAsideFile()));
+    EXPECT_EQ (readFileBytes (getSettingsFile()), bytes);
+}
+
+// A save goes to the file a link names, with that file's permission bits, and leaves alone a file
+// that another program has put in place while the feed was on its way.
+TEST_F (BundleUpdatePath, ASaveKeepsTheUsersFile)
+{
+    if (getFeedPort() == 0)
+        GTEST_SKIP() << "build the bundle with -DTAVELUNE_WEB_HOST=127.0.0.1:<port> for these";
+
+    const auto dayOld = settingsText (millisecondsSince1970() - 2 * kDayMs);
+    const auto namedFile = std::filesystem::path (std::getenv ("HOME")) / "dotfiles/Tavelune.settings";
+    const std::string notes = "my notes: keep me";
+
+    {
+        SCOPED_TRACE ("a file of mode 0600 behind a link");
+        writeFileBytes (namedFile, dayOld);
+        std::filesystem::permissions (namedFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::create_directories (getSettingsFile().parent_path());
+        std::filesystem::create_symlink (namedFile, getSettingsFile());
+        FeedServer server ({ 200, R"({"version": "1.3.0"})", 0, {}, FeedServer::Certificate::trusted, false, {}, getFeedPort() });
+
+        openAndClose ("saved through a link", [&] { ASSERT_TRUE (server.waitForRequests (1)); }, true);
+
+        EXPECT_TRUE (std::filesystem::is_symlink (getSettingsFile()));
+        EXPECT_NE (readFileBytes (namedFile).find (R"(val="1.3.0")"), std::string::npos) << "saved";
+        EXPECT_EQ (std::filesystem::status (namedFile).permissions() & std::filesystem::perms::all,
+                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::remove_all (namedFile.parent_path());
+        std::filesystem::remove (getSettingsFile());
+    }
+
+    {
+        SCOPED_TRACE ("notes put in place during the fetch");
+        writeFileBytes (getSettingsFile(), dayOld);
+        FeedServer::Answer slowAnswer { 200, R"({"version": "1.3.0"})", 0, {}, FeedServer::Certificate::trusted, false, {}, getFeedPort() };
+        slowAnswer.delayMs = 2000;
+        FeedServer server (slowAnswer);
+
+        openAndClose ("settings file replaced during the fetch", [&]
+        {
+            ASSERT_TRUE (server.waitForRequests (1));
+            const auto newFile = getSettingsFile().string() + ".new";
+            writeFileBytes (newFile, notes);
+            std::filesystem::rename (newFile, getSettingsFile());
+        }, true);
+
+        EXPECT_EQ (readFileBytes (getSettingsFile()), notes);
+        EXPECT_EQ (std::distance (std::filesystem::directory_iterator (getSettingsFile().parent_path()),
+                                  std::filesystem::directory_iterator()), 1) << "nothing left behind";
     }
 }
 

@@ -67,7 +67,8 @@ FeedServer::FeedServer (const Answer& answer)
                                          "--status", std::to_string (answer.status),
                                          "--body-file", bodyFile,
                                          "--redirects", std::to_string (answer.redirects),
-                                         "--port", std::to_string (answer.port) };
+                                         "--port", std::to_string (answer.port),
+                                         "--delay-ms", std::to_string (answer.delayMs) };
 
     if (answer.plain)
     {

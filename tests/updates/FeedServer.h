@@ -24,6 +24,7 @@ public:
         bool plain = false;        // plain HTTP instead of HTTPS
         std::string redirectBase;  // where redirects point; this server when empty
         int port = 0;              // any free port when 0
+        int delayMs = 0;           // how long the feed's answer waits once the request is in
     };
 
     explicit FeedServer (const Answer& answer);

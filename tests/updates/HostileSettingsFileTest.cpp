@@ -2,13 +2,13 @@
 // settings file grows, that hold no settings, or that cannot be read: the user's file is set aside
 // under a new name, its bytes kept, and the checker starts as if there were none; the all-users
 // file is left where it is and not used. Opening never hangs or crashes.
-#include "updates/UpdateCheckerFixture.h"
+#include "updates/SettingsFileFixture.h"
 
-#include "support/FileBytes.h"
-
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <string>
@@ -16,18 +16,6 @@
 
 namespace
 {
-const char* const kFetchedFeed = R"({"version": "1.3.0", "url": "https://127.0.0.1/fetched"})";
-
-// A settings file as JUCE writes one, holding a fresh remembered answer 1.1.0 (so a checker that
-// reads it makes no request), with these elements added.
-std::string settingsText (const std::string& moreElements = {})
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n\n<PROPERTIES>\n"
-           R"(  <VALUE name="lastUpdateCheck" val=")" + std::to_string (kNow - kHourMs) + "\"/>\n"
-           R"(  <VALUE name="lastSeenVersion" val="1.1.0"/>)" "\n"
-           + moreElements + "</PROPERTIES>\n";
-}
-
 // The same, padded with a note to exactly the given size: JUCE reads the first 8 KiB of a file
 // apart, so a file of that size is the largest one it reads whole both times.
 std::string settingsTextOfSize (size_t bytes)
@@ -68,70 +56,32 @@ const HostileFile kHostileFiles[] = {
     // Saved, JUCE writes the escaped markup as that element, and every later opening would crash.
     { "element after text, escaped",  settingsText (R"(<VALUE name="note" val="&lt;b&gt;x&lt;c&gt;&lt;d/&gt;&lt;/c&gt;&lt;/b&gt;"/>)"), true },
     // Files that juce::PropertiesFile does not load as settings; a save would replace them.
-    { "plain text",              "my notes: keep me" },
+    { "plain text",              kNotes },
     { "another root element",    R"(<?xml version="1.0" encoding="UTF-8"?><SETTINGS><VALUE name="lastSeenVersion" val="1.1.0"/></SETTINGS>)" },
     { "cut short",               settingsText().substr (0, settingsText().find ("lastSeenVersion")) },
     { "empty",                   "" },
 };
 
-// An empty file too, which JUCE's own writer would delete.
-void writeBytes (const juce::File& file, const std::string& bytes)
-{
-    writeFileBytes (file.getFullPathName().toStdString(), bytes);
-    ASSERT_EQ (file.getSize(), (juce::int64) bytes.size());
-}
+// JUCE's reader skips it before parsing.
+const std::string kByteOrderMark = "\xef\xbb\xbf";
 
-std::string readBytes (const juce::File& file)
-{
-    return readFileBytes (file.getFullPathName().toStdString());
-}
-
-juce::File getSetAsideFile (int n)
-{
-    return getUpdateSettingsFile().getSiblingFile ("Tavelune.settings.set-aside-" + juce::String (n));
-}
-
-class HostileSettingsFile : public UpdateCheckerTest
-{
-protected:
-    void TearDown() override
-    {
-        getUpdateSettingsFile().getParentDirectory().deleteRecursively();
-        UpdateCheckerTest::TearDown();
-    }
-
-    // One opening against a server that answers 1.3.0. True when the checker used the remembered
-    // answer 1.1.0 of the settings, false when it fetched as if there were none.
-    bool openAndCloseUsingSettings (const juce::File& commonFile = {})
-    {
-        handedOver.clear();
-        FeedServer server ({ 200, kFetchedFeed });
-        auto checker = makeChecker (server.getAddress());
-
-        if (commonFile != juce::File())
-            UpdateCheckerTestAccess::useCommonSettingsFile (*checker, commonFile);
-
-        openAndClose (std::move (checker));
-
-        const auto usedSettings = server.getRequests().empty();
-        EXPECT_EQ (handedOver.size(), 1u);
-
-        if (! handedOver.empty())
-        {
-            EXPECT_EQ (handedOver[0].version, usedSettings ? "1.1.0" : "1.3.0");
-        }
-
-        return usedSettings;
-    }
-};
+using HostileSettingsFile = SettingsFileTest;
 } // namespace
 
 TEST_F (HostileSettingsFile, TheUsersFileIsSetAsideAndTheCheckStartsAfresh)
 {
-    for (const auto& safe : { settingsText(), settingsTextOfSize (8192) })
+    struct SafeFile { const char* name; std::string bytes; };
+    const SafeFile safeFiles[] = {
+        { "as JUCE writes it",                      settingsText() },
+        { "8 KiB",                                  settingsTextOfSize (8192) },
+        { "with a byte-order mark",                 kByteOrderMark + settingsText() },
+        { "with a byte-order mark, 8 KiB in all",   kByteOrderMark + settingsTextOfSize (8192 - kByteOrderMark.size()) },
+    };
+
+    for (const auto& safe : safeFiles)
     {
-        SCOPED_TRACE ("a safe file of " + std::to_string (safe.size()) + " bytes is used as it is");
-        writeBytes (getUpdateSettingsFile(), safe);
+        SCOPED_TRACE (std::string ("a safe file used as it is: ") + safe.name);
+        writeBytes (getUpdateSettingsFile(), safe.bytes);
         EXPECT_TRUE (openAndCloseUsingSettings());
         EXPECT_FALSE (getSetAsideFile (1).exists());
     }
@@ -163,17 +113,51 @@ TEST_F (HostileSettingsFile, AnEarlierSetAsideFileIsNeverReplaced)
     EXPECT_EQ (readBytes (getSetAsideFile (3)), kHostileFiles[0].bytes);
 }
 
-// Reading a FIFO would wait for a writer that never comes.
+// Reading a FIFO would wait for a writer that never comes; and what a process has written into one
+// waits there for its own reader: the checker leaves it unread.
 TEST_F (HostileSettingsFile, AFifoInItsPlaceIsSetAsideUnread)
 {
+    struct Case { const char* name; std::string written; };
+    const Case cases[] = {
+        { "no writer",                              {} },
+        { "settings written into it by a process",  settingsText() },
+    };
+
+    const auto path = getUpdateSettingsFile().getFullPathName();
     ASSERT_TRUE (getUpdateSettingsFile().getParentDirectory().createDirectory());
-    ASSERT_EQ (::mkfifo (getUpdateSettingsFile().getFullPathName().toRawUTF8(), 0600), 0);
 
-    EXPECT_FALSE (openAndCloseUsingSettings());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        getUpdateSettingsFile().deleteFile();
+        ASSERT_EQ (::mkfifo (path.toRawUTF8(), 0600), 0);
 
-    struct stat status {};
-    ASSERT_EQ (::stat (getSetAsideFile (1).getFullPathName().toRawUTF8(), &status), 0);
-    EXPECT_TRUE (S_ISFIFO (status.st_mode));
+        // Held open for reading, so that what is written waits in the FIFO.
+        const auto reader = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE (reader, 0);
+
+        if (! c.written.empty())
+        {
+            juce::ChildProcess writer;
+            ASSERT_TRUE (writer.start (juce::StringArray { "sh", "-c", "printf %s \"$0\" > \"$1\"", c.written, path }));
+            ASSERT_TRUE (writer.waitForProcessToFinish (kFetchTimeoutMs));
+            ASSERT_EQ (writer.getExitCode(), 0u);
+        }
+
+        EXPECT_FALSE (openAndCloseUsingSettings());
+
+        struct stat status {};
+        EXPECT_EQ (::stat (getSetAsideFile (1).getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISFIFO (status.st_mode));
+
+        std::string left (c.written.size() + 1, '\0');
+        const auto count = ::read (reader, left.data(), left.size());
+        left.resize ((size_t) std::max<ssize_t> (count, 0));
+        EXPECT_EQ (left, c.written) << "what was written is still in the FIFO";
+
+        ::close (reader);
+        getSetAsideFile (1).deleteFile();
+    }
 }
 
 // The all-users file that JUCE falls back on (under /var on Linux) is not the user's to rename.
@@ -245,25 +229,47 @@ TEST_F (HostileSettingsFile, AFileThatCannotBeReadIsSetAsideAndKept)
 }
 
 // Every name for setting it aside taken: the checker then neither reads nor writes settings, nor
-// fetches (as with no settings at all).
+// fetches (as with no settings at all), and a link that cannot be followed stays a link.
 TEST_F (HostileSettingsFile, WhereItCannotBeSetAsideNothingIsWrittenToIt)
 {
-    constexpr int kSetAsideNames = 1000;
+    const auto path = getUpdateSettingsFile();
 
-    for (int n = 1; n <= kSetAsideNames; ++n)
-        writeBytes (getSetAsideFile (n), "taken");
+    struct Case { const char* name; std::string notes; std::string link; };
+    const Case cases[] = {
+        { "notes",                                   kNotes, {} },
+        { "a link to itself",                        {},     path.getFullPathName().toStdString() },
+        { "a link into a folder that is not there",  {},     "missing/Tavelune.settings" },
+    };
 
-    const std::string notes = "my notes: keep me";
-    writeBytes (getUpdateSettingsFile(), notes);
-
+    takeEverySetAsideName();
     FeedServer server ({ 200, kFetchedFeed });
-    openAndClose (makeChecker (server.getAddress()));
 
-    EXPECT_TRUE (server.getRequests().empty());
-    EXPECT_TRUE (handedOver.empty());
-    EXPECT_EQ (readBytes (getUpdateSettingsFile()), notes);
-    EXPECT_EQ (getUpdateSettingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"),
-               kSetAsideNames + 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        path.deleteFile();
+
+        if (c.link.empty())
+            writeBytes (path, c.notes);
+        else
+            makeLink (path, c.link);
+
+        openAndClose (makeChecker (server.getAddress()));
+
+        EXPECT_TRUE (server.getRequests().empty());
+        EXPECT_TRUE (handedOver.empty());
+
+        if (c.link.empty())
+        {
+            EXPECT_EQ (readBytes (path), c.notes);
+        }
+        else
+        {
+            EXPECT_EQ (readLink (path), c.link);
+        }
+
+        EXPECT_EQ (path.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), kSetAsideNames + 1);
+    }
 }
 
 // A value that is markup, which JUCE keeps as an element, is read, written and read again as JUCE

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -97,10 +98,14 @@ protected:
     }
 
     // One opening of the editor: the check, the fetch it may start and what that hands to the
-    // message thread, then the close.
-    void openAndClose (std::unique_ptr<UpdateChecker> checker)
+    // message thread, then the close. whileChecking runs as soon as the check has returned, while
+    // the fetch it may have started goes on.
+    void openAndClose (std::unique_ptr<UpdateChecker> checker, const std::function<void()>& whileChecking = {})
     {
         check (*checker);
+
+        if (whileChecking != nullptr)
+            whileChecking();
 
         if (! checker->waitForThreadToExit (kFetchTimeoutMs))
         {

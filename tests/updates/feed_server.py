@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A small HTTPS server on 127.0.0.1 for the update checker tests.
 
-It serves one answer for the version feed, optionally behind a chain of redirects, or stalls at a
-chosen point. Every request it receives is appended to the log file as "METHOD PATH" (a connection
+It serves one answer for the version feed, optionally behind a chain of redirects and after a
+delay, or stalls at a chosen point. Every request it receives is appended to the log file as "METHOD PATH" (a connection
 whose handshake it stalls, as "CONNECT"). Once it listens, it writes its port to the ready file.
 With --plain it speaks plain HTTP, for showing that the checker never does.
 """
@@ -27,6 +27,8 @@ def parse_arguments():
     parser.add_argument("--log", required=True)
     parser.add_argument("--status", type=int, default=200)
     parser.add_argument("--body-file")
+    parser.add_argument("--delay-ms", type=int, default=0,
+                        help="how long the feed's answer waits once the request is in")
     parser.add_argument("--redirects", type=int, default=0,
                         help="redirects before the answer: feed -> /hop/1 -> ... -> /hop/N")
     parser.add_argument("--redirect-base",
@@ -94,6 +96,7 @@ def make_handler(options, body):
                 return
             if options.stall == "response":
                 stall_forever()
+            time.sleep(options.delay_ms / 1000)
             if options.stall == "body":
                 self.send_response(options.status)
                 self.send_header("Content-Length", str(len(body)))

@@ -1,4 +1,4 @@
-#include "editor/XAtomInterning.h"
+#include "moduleload/XAtomInterning.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -85,7 +85,7 @@ std::vector<uint8_t> internAtomRequests (const char* const* names, size_t count)
     return bytes;
 }
 
-bool sendAll (int socket, const std::vector<uint8_t>& bytes, const SocketDeadline& deadline)
+bool sendAll (int socket, const std::vector<uint8_t>& bytes, const LoadDeadline& deadline)
 {
     for (size_t sent = 0; sent < bytes.size();)
     {
@@ -102,7 +102,7 @@ bool sendAll (int socket, const std::vector<uint8_t>& bytes, const SocketDeadlin
 }
 
 // Reads exactly size bytes; into may be null to skip them.
-bool receive (int socket, uint8_t* into, size_t size, const SocketDeadline& deadline)
+bool receive (int socket, uint8_t* into, size_t size, const LoadDeadline& deadline)
 {
     uint8_t scratch[4096];
 
@@ -143,7 +143,7 @@ uint32_t card32At (const uint8_t* bytes)
 }
 
 // The server's answer to the set-up; what it says about its screens is of no use here.
-bool setUpAccepted (int socket, const SocketDeadline& deadline)
+bool setUpAccepted (int socket, const LoadDeadline& deadline)
 {
     uint8_t header[kSetUpHeaderSize];
 
@@ -153,7 +153,7 @@ bool setUpAccepted (int socket, const SocketDeadline& deadline)
 } // namespace
 
 bool internXAtoms (int connectedSocket, const XAuthorization& authorization, const char* const* names,
-                   size_t count, const SocketDeadline& deadline)
+                   size_t count, const LoadDeadline& deadline)
 {
     if (! sendAll (connectedSocket, setUpRequest (authorization), deadline) || ! setUpAccepted (connectedSocket, deadline)
         || ! sendAll (connectedSocket, internAtomRequests (names, count), deadline))

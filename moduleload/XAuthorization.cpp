@@ -1,4 +1,4 @@
-#include "editor/XAuthorization.h"
+#include "moduleload/XAuthorization.h"
 
 #include <X11/X.h>
 #include <X11/Xauth.h>

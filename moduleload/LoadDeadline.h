@@ -4,10 +4,10 @@
 
 // The moment after which the module stops waiting on a socket. Every wait on the X server at load
 // counts against one of these, so the whole exchange has one bound however the server behaves.
-class SocketDeadline
+class LoadDeadline
 {
 public:
-    explicit SocketDeadline (std::chrono::milliseconds fromNow);
+    explicit LoadDeadline (std::chrono::milliseconds fromNow);
 
     // What is left, rounded up, as poll() takes it; 0 once the moment has passed.
     int millisecondsLeft() const;
@@ -18,4 +18,4 @@ private:
 
 // True once the socket is ready for the events (POLLIN, POLLOUT) or has an error or hang-up to
 // report; false when the deadline passes first.
-bool waitForSocket (int socket, short events, const SocketDeadline& deadline);
+bool waitForSocket (int socket, short events, const LoadDeadline& deadline);

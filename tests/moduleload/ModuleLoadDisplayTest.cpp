@@ -2,7 +2,7 @@
 // atoms on a server that answers (the program runs under xvfb-run, whose server has no window
 // manager), and loading goes on, with the module's connection closed, on one that does not. A
 // wait that never ends fails the test through its time-out.
-#include "vst3/StandInXServer.h"
+#include "moduleload/StandInXServer.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "vst3/StandInXServer.h"
+#include "moduleload/StandInXServer.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "editor/XServerSocket.h"
+#include "moduleload/XServerSocket.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -38,7 +38,7 @@ addrinfo* lookUpNumeric (const std::string& host, const std::string& service, co
 }
 
 addrinfo* lookUpName (const std::string& host, const std::string& service, const addrinfo& hints,
-                      const SocketDeadline& deadline)
+                      const LoadDeadline& deadline)
 {
     auto lookUp = std::make_unique<NameLookUp>();
     lookUp->host = host;
@@ -74,7 +74,7 @@ addrinfo* lookUpName (const std::string& host, const std::string& service, const
 }
 
 // A socket connected to the address by the deadline, or -1.
-int connectBy (int family, const sockaddr* address, socklen_t length, const SocketDeadline& deadline)
+int connectBy (int family, const sockaddr* address, socklen_t length, const LoadDeadline& deadline)
 {
     const int fd = ::socket (family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 
@@ -99,7 +99,7 @@ int connectBy (int family, const sockaddr* address, socklen_t length, const Sock
     return -1;
 }
 
-int connectTcp (std::string host, const std::string& protocol, int number, const SocketDeadline& deadline)
+int connectTcp (std::string host, const std::string& protocol, int number, const LoadDeadline& deadline)
 {
     addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
@@ -144,7 +144,7 @@ int connectTcp (std::string host, const std::string& protocol, int number, const
 
 // An abstract socket has the path's name but lives outside the file system, where no stale file
 // can shadow it.
-int connectUnix (const std::string& path, bool abstract, const SocketDeadline& deadline)
+int connectUnix (const std::string& path, bool abstract, const LoadDeadline& deadline)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
@@ -162,7 +162,7 @@ int connectUnix (const std::string& path, bool abstract, const SocketDeadline& d
 }
 } // namespace
 
-int connectToXServer (const XDisplayName& display, const SocketDeadline& deadline)
+int connectToXServer (const XDisplayName& display, const LoadDeadline& deadline)
 {
     if (display.protocol != "unix" && ! display.host.empty() && display.host != "unix")
         return connectTcp (display.host, display.protocol, display.number, deadline);

@@ -12,11 +12,11 @@
 // which waits for ever on a server that accepts the connection and never answers (a stalled ssh
 // forwarding, a frozen server). Loading then goes on without the atoms, and since no thread is left
 // behind and the connection is closed here, nothing of this outlives the load.
-#include "editor/SocketDeadline.h"
-#include "editor/XAtomInterning.h"
-#include "editor/XAuthorization.h"
-#include "editor/XDisplayName.h"
-#include "editor/XServerSocket.h"
+#include "moduleload/LoadDeadline.h"
+#include "moduleload/XAtomInterning.h"
+#include "moduleload/XAuthorization.h"
+#include "moduleload/XDisplayName.h"
+#include "moduleload/XServerSocket.h"
 
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ bool internWindowManagerAtoms()
     if (! display.has_value())
         return false;
 
-    const SocketDeadline deadline (kLongestWaitForXServer);
+    const LoadDeadline deadline (kLongestWaitForXServer);
     const auto connection = connectToXServer (*display, deadline);
 
     if (connection < 0)

@@ -9,6 +9,11 @@ LoadDeadline::LoadDeadline (std::chrono::milliseconds fromNow)
 {
 }
 
+bool LoadDeadline::hasPassed() const
+{
+    return std::chrono::steady_clock::now() >= end;
+}
+
 int LoadDeadline::millisecondsLeft() const
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());

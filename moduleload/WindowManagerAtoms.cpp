@@ -8,10 +8,11 @@
 // or to Xlib's default one, which ends the process. Creating the atoms before any instance exists
 // gives JUCE real ones to keep.
 //
-// The module speaks to the server itself, with a bound on every wait, rather than through Xlib,
-// which waits for ever on a server that accepts the connection and never answers (a stalled ssh
-// forwarding, a frozen server). Loading then goes on without the atoms, and since no thread is left
-// behind and the connection is closed here, nothing of this outlives the load.
+// The module speaks to the server itself, with one bound on every wait and every read, rather than
+// through Xlib, which waits for ever on a server that accepts the connection and never answers (a
+// stalled ssh forwarding, a frozen server), and reads an authority file that never ends for ever.
+// Loading then goes on without the atoms. It starts no thread and no name look-up, and closes the
+// connection here, so nothing of this outlives the load.
 #include "moduleload/LoadDeadline.h"
 #include "moduleload/XAtomInterning.h"
 #include "moduleload/XAuthorization.h"
@@ -26,8 +27,9 @@
 
 namespace
 {
-// The longest the load waits for the X server, from the name look-up to the last atom. A display
-// that answers takes a few milliseconds, one over a slow ssh link a few round trips.
+// The longest the load spends on the X server, from the connection to the last atom, the authority
+// file's reading included. A display that answers takes a few milliseconds, one over a slow ssh
+// link a few round trips.
 constexpr std::chrono::milliseconds kLongestWaitForXServer { 500 };
 
 // Every atom JUCE's window system looks up only if it exists.
@@ -51,8 +53,8 @@ bool internWindowManagerAtoms()
         return false;
 
     // The server has answered every request once this returns true, so the atoms exist.
-    const auto interned = internXAtoms (connection, findXAuthorization (connection, display->number), kAtomNames,
-                                        std::size (kAtomNames), deadline);
+    const auto interned = internXAtoms (connection, findXAuthorization (connection, display->number, deadline),
+                                        kAtomNames, std::size (kAtomNames), deadline);
     ::close (connection);
     return interned;
 }

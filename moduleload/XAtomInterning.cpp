@@ -101,13 +101,18 @@ bool sendAll (int socket, const std::vector<uint8_t>& bytes, const LoadDeadline&
     return true;
 }
 
-// Reads exactly size bytes; into may be null to skip them.
+// Reads exactly size bytes; into may be null to skip them. Every read looks at the deadline, not only
+// a wait: a server that never stops sending (events without end, a length of gigabytes) would
+// otherwise always have data ready.
 bool receive (int socket, uint8_t* into, size_t size, const LoadDeadline& deadline)
 {
     uint8_t scratch[4096];
 
     while (size > 0)
     {
+        if (deadline.hasPassed())
+            return false;
+
         auto* buffer = into != nullptr ? into : scratch;
         const auto wanted = into != nullptr ? size : std::min (size, sizeof (scratch));
         const auto got = ::recv (socket, buffer, wanted, 0);
@@ -159,7 +164,8 @@ bool internXAtoms (int connectedSocket, const XAuthorization& authorization, con
         || ! sendAll (connectedSocket, internAtomRequests (names, count), deadline))
         return false;
 
-    // Every request gets a reply or an error, in order; events may come between them.
+    // Every request gets a reply or an error, in order; events may come between them, any number of
+    // them: receive() ends the loop at the deadline.
     size_t replies = 0, answers = 0;
 
     while (answers < count)

@@ -1,23 +1,21 @@
 #include "moduleload/XAuthorization.h"
+#include "moduleload/XAuthorityFile.h"
 
 #include <X11/X.h>
 #include <X11/Xauth.h>
 
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
+#include <cstdlib>
 
 namespace
 {
-const char* const kCookieName = "MIT-MAGIC-COOKIE-1";
-
 // The family and address an authority file names the server by: this machine's host name for a
 // local socket or a loopback address, the address itself otherwise.
-bool findServerAddress (int connectedSocket, unsigned short& family, std::string& address)
+bool findServerAddress (int connectedSocket, XAuthorityAddress& server)
 {
     sockaddr_storage peer {};
     socklen_t length = sizeof (peer);
@@ -31,15 +29,15 @@ bool findServerAddress (int connectedSocket, unsigned short& family, std::string
 
         if (IN6_IS_ADDR_V4MAPPED (&ip6) && ip6.s6_addr[12] != 127)
         {
-            family = FamilyInternet;
-            address.assign (reinterpret_cast<const char*> (ip6.s6_addr) + 12, 4);
+            server.family = FamilyInternet;
+            server.address.assign (reinterpret_cast<const char*> (ip6.s6_addr) + 12, 4);
             return true;
         }
 
         if (! IN6_IS_ADDR_V4MAPPED (&ip6) && ! IN6_IS_ADDR_LOOPBACK (&ip6))
         {
-            family = FamilyInternet6;
-            address.assign (reinterpret_cast<const char*> (ip6.s6_addr), sizeof (ip6.s6_addr));
+            server.family = FamilyInternet6;
+            server.address.assign (reinterpret_cast<const char*> (ip6.s6_addr), sizeof (ip6.s6_addr));
             return true;
         }
     }
@@ -49,8 +47,8 @@ bool findServerAddress (int connectedSocket, unsigned short& family, std::string
 
         if (ip4[0] != 127)
         {
-            family = FamilyInternet;
-            address.assign (ip4, 4);
+            server.family = FamilyInternet;
+            server.address.assign (ip4, 4);
             return true;
         }
     }
@@ -64,47 +62,32 @@ bool findServerAddress (int connectedSocket, unsigned short& family, std::string
     if (::gethostname (hostName, sizeof (hostName) - 1) != 0)
         return false;
 
-    family = FamilyLocal;
-    address = hostName;
+    server.family = FamilyLocal;
+    server.address = hostName;
     return true;
+}
+
+// The file libXau reads: $XAUTHORITY, or .Xauthority in $HOME; none without either.
+std::string authorityFilePath()
+{
+    if (const char* path = std::getenv ("XAUTHORITY"))
+        return path;
+
+    if (const char* home = std::getenv ("HOME"))
+        return std::string (home) + "/.Xauthority";
+
+    return {};
 }
 } // namespace
 
-XAuthorization findXAuthorization (int connectedSocket, int displayNumber)
+XAuthorization findXAuthorization (int connectedSocket, int displayNumber, const LoadDeadline& deadline)
 {
-    unsigned short family = 0;
-    std::string address;
+    XAuthorityAddress server;
+    server.displayNumber = std::to_string (displayNumber);
+    const auto path = authorityFilePath();
 
-    if (! findServerAddress (connectedSocket, family, address))
+    if (path.empty() || ! findServerAddress (connectedSocket, server))
         return {};
 
-    // Loaded only when there is a server to show a cookie to, so that the module needs no X
-    // library where there is no display.
-    void* xau = ::dlopen ("libXau.so.6", RTLD_LAZY | RTLD_LOCAL);
-
-    if (xau == nullptr)
-        return {};
-
-    const auto getBest = (Xauth* (*) (unsigned int, unsigned int, const char*, unsigned int, const char*, int, char**, const int*))
-        ::dlsym (xau, "XauGetBestAuthByAddr");
-    const auto dispose = (void (*) (Xauth*)) ::dlsym (xau, "XauDisposeAuth");
-    XAuthorization authorization;
-
-    if (getBest != nullptr && dispose != nullptr)
-    {
-        const auto number = std::to_string (displayNumber);
-        char* names[] = { const_cast<char*> (kCookieName) };
-        const int nameLengths[] = { (int) std::strlen (kCookieName) };
-
-        if (auto* entry = getBest (family, (unsigned int) address.size(), address.data(), (unsigned int) number.size(),
-                                   number.data(), 1, names, nameLengths))
-        {
-            authorization.name.assign (entry->name, entry->name_length);
-            authorization.data.assign (entry->data, entry->data_length);
-            dispose (entry);
-        }
-    }
-
-    ::dlclose (xau);
-    return authorization;
+    return findXAuthorityCookie (readXAuthorityFile (path, deadline), server, deadline);
 }

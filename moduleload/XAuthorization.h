@@ -1,5 +1,7 @@
 #pragma once
 
+#include "moduleload/LoadDeadline.h"
+
 #include <string>
 
 // What a client shows the X server when it connects: an authorisation protocol's name and data.
@@ -9,6 +11,6 @@ struct XAuthorization
 };
 
 // The MIT-MAGIC-COOKIE-1 entry of the user's authority file ($XAUTHORITY, or ~/.Xauthority) for the
-// server at the other end of the socket, looked up as libxcb looks it up; empty where there is none
-// (a server may let this user in without one).
-XAuthorization findXAuthorization (int connectedSocket, int displayNumber);
+// server at the other end of the socket, found as libxcb finds it; empty where there is none (a
+// server may let this user in without one). Reading the file counts against the deadline.
+XAuthorization findXAuthorization (int connectedSocket, int displayNumber, const LoadDeadline& deadline);

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,67 +12,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace
 {
 constexpr int kFirstTcpPort = 6000;
 const char* const kLocalSocketFolder = "/tmp/.X11-unix/X";
-
-// A look-up handed to the C library's own thread. If it is still running when the deadline passes,
-// it is left to finish into this block, which is then never freed: the thread writes into it and
-// runs only the C library's code, never this module's.
-struct NameLookUp
-{
-    std::string host, service;
-    addrinfo hints {};
-    gaicb request {};
-};
-
-addrinfo* lookUpNumeric (const std::string& host, const std::string& service, const addrinfo& hints)
-{
-    auto numericHints = hints;
-    numericHints.ai_flags |= AI_NUMERICHOST;
-    addrinfo* addresses = nullptr;
-    return ::getaddrinfo (host.c_str(), service.c_str(), &numericHints, &addresses) == 0 ? addresses : nullptr;
-}
-
-addrinfo* lookUpName (const std::string& host, const std::string& service, const addrinfo& hints,
-                      const LoadDeadline& deadline)
-{
-    auto lookUp = std::make_unique<NameLookUp>();
-    lookUp->host = host;
-    lookUp->service = service;
-    lookUp->hints = hints;
-    lookUp->request.ar_name = lookUp->host.c_str();
-    lookUp->request.ar_service = lookUp->service.c_str();
-    lookUp->request.ar_request = &lookUp->hints;
-
-    gaicb* requests[] = { &lookUp->request };
-
-    if (::getaddrinfo_a (GAI_NOWAIT, requests, 1, nullptr) != 0)
-        return nullptr;
-
-    while (::gai_error (&lookUp->request) == EAI_INPROGRESS)
-    {
-        const auto left = deadline.millisecondsLeft();
-
-        if (left == 0)
-            break;
-
-        const timespec wait { left / 1000, (left % 1000) * 1000000L };
-        ::gai_suspend (requests, 1, &wait);
-    }
-
-    if (::gai_error (&lookUp->request) == EAI_INPROGRESS && ::gai_cancel (&lookUp->request) != EAI_CANCELED)
-    {
-        lookUp.release();
-        return nullptr;
-    }
-
-    return ::gai_error (&lookUp->request) == 0 ? lookUp->request.ar_result : nullptr;
-}
+const char* const kLoopbackAddresses[] = { "127.0.0.1", "::1" };
 
 // A socket connected to the address by the deadline, or -1.
 int connectBy (int family, const sockaddr* address, socklen_t length, const LoadDeadline& deadline)
@@ -99,39 +46,58 @@ int connectBy (int family, const sockaddr* address, socklen_t length, const Load
     return -1;
 }
 
-int connectTcp (std::string host, const std::string& protocol, int number, const LoadDeadline& deadline)
+// A socket connected to the numeric address (none is looked up) on the port, or -1.
+int connectNumeric (const char* host, const std::string& port, int family, const LoadDeadline& deadline)
 {
     addrinfo hints {};
+    hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* addresses = nullptr;
 
-    if (protocol == "inet")
-        hints.ai_family = AF_INET;
-    else if (protocol == "inet6")
-        hints.ai_family = AF_INET6;
-    else if (protocol.empty() || protocol == "tcp")
-        hints.ai_family = AF_UNSPEC;
-    else
+    if (::getaddrinfo (host, port.c_str(), &hints, &addresses) != 0)
         return -1;
-
-    if (host.empty())
-        host = "localhost";
-    else if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr (1, host.size() - 2);
-
-    const auto service = std::to_string (kFirstTcpPort + number);
-    auto* addresses = lookUpNumeric (host, service, hints);
-
-    if (addresses == nullptr)
-        addresses = lookUpName (host, service, hints, deadline);
 
     int fd = -1;
 
     for (auto* address = addresses; address != nullptr && fd < 0; address = address->ai_next)
         fd = connectBy (address->ai_family, address->ai_addr, address->ai_addrlen, deadline);
 
-    if (addresses != nullptr)
-        ::freeaddrinfo (addresses);
+    ::freeaddrinfo (addresses);
+    return fd;
+}
+
+// A host named by name is not looked up: a look-up may wait on a name server for seconds, and one
+// given up goes on in a thread of the C library's after the load. A display on another host named so
+// goes on without the atoms, as one that does not answer. "localhost" needs no look-up: it is this
+// machine's loopback address.
+int connectTcp (std::string host, const std::string& protocol, int number, const LoadDeadline& deadline)
+{
+    int family = AF_UNSPEC;
+
+    if (protocol == "inet")
+        family = AF_INET;
+    else if (protocol == "inet6")
+        family = AF_INET6;
+    else if (! protocol.empty() && protocol != "tcp")
+        return -1;
+
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr (1, host.size() - 2);
+
+    const auto port = std::to_string (kFirstTcpPort + number);
+    int fd = -1;
+
+    if (host.empty() || ::strcasecmp (host.c_str(), "localhost") == 0)
+    {
+        for (const auto* loopback : kLoopbackAddresses)
+            if (fd < 0)
+                fd = connectNumeric (loopback, port, family, deadline);
+    }
+    else
+    {
+        fd = connectNumeric (host.c_str(), port, family, deadline);
+    }
 
     if (fd >= 0)
     {

@@ -10,9 +10,9 @@
 //
 // The module speaks to the server itself, with one bound on every wait and every read, rather than
 // through Xlib, which waits for ever on a server that accepts the connection and never answers (a
-// stalled ssh forwarding, a frozen server), and reads an authority file that never ends for ever.
-// Loading then goes on without the atoms. It starts no thread and no name look-up, and closes the
-// connection here, so nothing of this outlives the load.
+// stalled ssh forwarding, a frozen server), and reads the authority file to its end, even one that
+// has none (a FIFO, a device). Loading then goes on without the atoms. It starts no thread and no
+// name look-up, and closes the connection here, so nothing of this outlives the load.
 #include "moduleload/LoadDeadline.h"
 #include "moduleload/XAtomInterning.h"
 #include "moduleload/XAuthorization.h"

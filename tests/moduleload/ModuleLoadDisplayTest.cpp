@@ -1,7 +1,8 @@
 // Loading the built module where DISPLAY names an X server: the module creates the window-manager
 // atoms on a server that answers (the program runs under xvfb-run, whose server has no window
-// manager), and loading goes on, with the module's connection closed, on one that does not. A
-// wait that never ends fails the test through its time-out.
+// manager), reaches a server through every form of display name, and still makes working instances
+// after loads on a server that stays silent. ModuleLoadBoundTest.cpp holds how long a load may take
+// and what it may leave behind.
 #include "moduleload/ModuleLoading.h"
 #include "moduleload/ScopedEnvironment.h"
 #include "moduleload/StandInXServer.h"

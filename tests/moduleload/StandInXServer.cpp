@@ -27,9 +27,8 @@ constexpr char kPropertyNotify = 28;
 constexpr size_t kEventSize = 32;
 
 // A flood keeps the client's socket full: a send buffer as large as the system allows, refilled
-// whenever it has room, and over TCP small segments, which make the client's side open its window
-// in small steps, so that it is seldom empty. (TCP's flow control still leaves it empty for a
-// moment now and then.)
+// whenever it has room, and over TCP small segments, with which the client's socket was found to
+// stay fuller. (TCP's flow control still leaves it empty for a moment now and then.)
 constexpr int kFloodSendBufferSize = 4 << 20;
 constexpr int kFloodSegmentSize = 536;
 

@@ -80,11 +80,11 @@ std::string readXAuthorityFile (const std::string& path, const LoadDeadline& dea
 
         while (got < bytes.size() && ! deadline.hasPassed())
         {
-            const auto read = ::read (fd, bytes.data() + got, bytes.size() - got);
+            const auto chunk = ::read (fd, bytes.data() + got, bytes.size() - got);
 
-            if (read > 0)
-                got += (size_t) read;
-            else if (read == 0 || errno != EINTR)
+            if (chunk > 0)
+                got += (size_t) chunk;
+            else if (chunk == 0 || errno != EINTR)
                 break;
         }
 

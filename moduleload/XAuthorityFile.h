@@ -7,8 +7,9 @@
 #include <string>
 
 // The most of an authority file the module reads. A real one holds a few entries of some 50 bytes
-// each, one that has gathered entries for years some thousands; 1 MiB holds them all and is read in
-// well under a millisecond. Whatever lies beyond it (in a file made to be huge) is not read.
+// each, one that has gathered entries for years some thousands; 1 MiB holds them all, and is read
+// and searched in a few milliseconds even when it holds nothing but empty entries. Whatever lies
+// beyond it (in a file made to be huge) is not read.
 constexpr size_t kLongestXAuthorityFile = 1 << 20;
 
 // The file's first bytes, up to the limit and as far as the deadline allows; empty for anything but

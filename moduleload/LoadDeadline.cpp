@@ -1,21 +1,26 @@
-#include "editor/SocketDeadline.h"
+#include "moduleload/LoadDeadline.h"
 
 #include <poll.h>
 
 #include <cerrno>
 
-SocketDeadline::SocketDeadline (std::chrono::milliseconds fromNow)
+LoadDeadline::LoadDeadline (std::chrono::milliseconds fromNow)
     : end (std::chrono::steady_clock::now() + fromNow)
 {
 }
 
-int SocketDeadline::millisecondsLeft() const
+bool LoadDeadline::hasPassed() const
+{
+    return std::chrono::steady_clock::now() >= end;
+}
+
+int LoadDeadline::millisecondsLeft() const
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());
     return left.count() > 0 ? (int) left.count() : 0;
 }
 
-bool waitForSocket (int socket, short events, const SocketDeadline& deadline)
+bool waitForSocket (int socket, short events, const LoadDeadline& deadline)
 {
     for (;;)
     {

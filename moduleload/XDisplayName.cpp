@@ -1,4 +1,4 @@
-#include "editor/XDisplayName.h"
+#include "moduleload/XDisplayName.h"
 
 #include <sys/stat.h>
 

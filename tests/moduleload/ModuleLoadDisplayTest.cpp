@@ -1,8 +1,11 @@
 // Loading the built module where DISPLAY names an X server: the module creates the window-manager
 // atoms on a server that answers (the program runs under xvfb-run, whose server has no window
-// manager), and loading goes on, with the module's connection closed, on one that does not. A
-// wait that never ends fails the test through its time-out.
-#include "vst3/StandInXServer.h"
+// manager), reaches a server through every form of display name, and still makes working instances
+// after loads on a server that stays silent. ModuleLoadBoundTest.cpp holds how long a load may take
+// and what it may leave behind.
+#include "moduleload/ModuleLoading.h"
+#include "moduleload/ScopedEnvironment.h"
+#include "moduleload/StandInXServer.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +13,7 @@
 // Last: its macros (None, Bool) would rename what the headers above declare.
 #include <X11/Xlib.h>
 
-#include <cstdlib>
-#include <optional>
-
+using namespace moduleloadtest;
 using namespace vst3test;
 
 namespace
@@ -21,47 +22,6 @@ const char* const kWindowManagerAtoms[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"
 };
-
-// DISPLAY as one case sets it, and as it was afterwards.
-class ScopedDisplay
-{
-public:
-    explicit ScopedDisplay (const std::string& display)
-    {
-        if (const char* old = std::getenv ("DISPLAY"))
-            previous = old;
-
-        ::setenv ("DISPLAY", display.c_str(), 1);
-    }
-
-    ~ScopedDisplay()
-    {
-        if (previous.has_value())
-            ::setenv ("DISPLAY", previous->c_str(), 1);
-        else
-            ::unsetenv ("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
-// The module answers as a host's scan asks it, then is unloaded.
-void loadAndUseModule()
-{
-    Vst3Module module;
-    auto factory = module.createFactory();
-    PClassInfo info {};
-    ASSERT_EQ (factory->getClassInfo (0, &info), kResultOk);
-    EXPECT_STREQ (info.name, "Tavelune");
-}
-
-// The module reached the server: it sent a connection set-up in either byte order, protocol 11.
-bool startsWithSetUpRequest (const std::string& bytes)
-{
-    return bytes.size() >= 12 && ((bytes[0] == 'l' && bytes[2] == 11 && bytes[3] == 0)
-                                  || (bytes[0] == 'B' && bytes[2] == 0 && bytes[3] == 11));
-}
 
 std::string tcpDisplay (const StandInXServer& server)
 {
@@ -88,43 +48,6 @@ TEST (ModuleLoadWithDisplay, CreatesTheWindowManagerAtomsOnAServerThatAnswers)
     XCloseDisplay (display);
 }
 
-TEST (ModuleLoadWithDisplay, GoesOnWhateverTheServerDoes)
-{
-    struct Case { const char* name; Behaviour behaviour; const char* sentAfterSetUp; };
-    const Case cases[] = {
-        { "silent", Behaviour::silent, nullptr },
-        { "half a set-up answer", Behaviour::answersHalfTheSetUp, nullptr },
-        { "no answer to requests", Behaviour::answersOnlyTheSetUp, "_NET_WM_STATE_HIDDEN" },
-        { "closes at once", Behaviour::closes, nullptr },
-    };
-
-    for (const auto& c : cases)
-    {
-        StandInXServer server (c.behaviour);
-        {
-            ScopedDisplay display (tcpDisplay (server));
-            loadAndUseModule();
-        }
-
-        // Once the load has returned, the module holds the connection no more.
-        const auto connections = server.waitForClosedConnections (1);
-        ASSERT_EQ (connections.size(), 1u) << c.name;
-
-        if (c.behaviour != Behaviour::closes)
-        {
-            EXPECT_TRUE (startsWithSetUpRequest (connections[0].received)) << c.name;
-        }
-
-        if (c.sentAfterSetUp != nullptr)
-        {
-            EXPECT_NE (connections[0].received.find (c.sentAfterSetUp), std::string::npos) << c.name;
-        }
-    }
-
-    ScopedDisplay refusing ("127.0.0.1:" + std::to_string (refusingDisplayNumber()));
-    loadAndUseModule();
-}
-
 TEST (ModuleLoadWithDisplay, EveryFormOfDisplayNameReachesTheServer)
 {
     StandInXServer server (Behaviour::silent);
@@ -146,7 +69,7 @@ TEST (ModuleLoadWithDisplay, EveryFormOfDisplayNameReachesTheServer)
     for (size_t i = 0; i < std::size (cases); ++i)
     {
         {
-            ScopedDisplay display (cases[i].display);
+            ScopedEnvironment display ("DISPLAY", cases[i].display);
             loadAndUseModule();
         }
 
@@ -163,7 +86,7 @@ TEST (ModuleLoadWithDisplay, UnloadedAndLoadedAgainWhileTheServerStaysSilent)
 {
     StandInXServer server (Behaviour::silent);
     {
-        ScopedDisplay display (tcpDisplay (server));
+        ScopedEnvironment display ("DISPLAY", tcpDisplay (server));
         loadAndUseModule();
         loadAndUseModule();
     }

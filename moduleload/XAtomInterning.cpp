@@ -1,4 +1,4 @@
-#include "editor/XAtomInterning.h"
+#include "moduleload/XAtomInterning.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -85,7 +85,7 @@ std::vector<uint8_t> internAtomRequests (const char* const* names, size_t count)
     return bytes;
 }
 
-bool sendAll (int socket, const std::vector<uint8_t>& bytes, const SocketDeadline& deadline)
+bool sendAll (int socket, const std::vector<uint8_t>& bytes, const LoadDeadline& deadline)
 {
     for (size_t sent = 0; sent < bytes.size();)
     {
@@ -101,13 +101,18 @@ bool sendAll (int socket, const std::vector<uint8_t>& bytes, const SocketDeadlin
     return true;
 }
 
-// Reads exactly size bytes; into may be null to skip them.
-bool receive (int socket, uint8_t* into, size_t size, const SocketDeadline& deadline)
+// Reads exactly size bytes; into may be null to skip them. Every read looks at the deadline, not only
+// a wait: a server that never stops sending (events without end, a length of gigabytes) would
+// otherwise always have data ready.
+bool receive (int socket, uint8_t* into, size_t size, const LoadDeadline& deadline)
 {
     uint8_t scratch[4096];
 
     while (size > 0)
     {
+        if (deadline.hasPassed())
+            return false;
+
         auto* buffer = into != nullptr ? into : scratch;
         const auto wanted = into != nullptr ? size : std::min (size, sizeof (scratch));
         const auto got = ::recv (socket, buffer, wanted, 0);
@@ -143,7 +148,7 @@ uint32_t card32At (const uint8_t* bytes)
 }
 
 // The server's answer to the set-up; what it says about its screens is of no use here.
-bool setUpAccepted (int socket, const SocketDeadline& deadline)
+bool setUpAccepted (int socket, const LoadDeadline& deadline)
 {
     uint8_t header[kSetUpHeaderSize];
 
@@ -153,13 +158,14 @@ bool setUpAccepted (int socket, const SocketDeadline& deadline)
 } // namespace
 
 bool internXAtoms (int connectedSocket, const XAuthorization& authorization, const char* const* names,
-                   size_t count, const SocketDeadline& deadline)
+                   size_t count, const LoadDeadline& deadline)
 {
     if (! sendAll (connectedSocket, setUpRequest (authorization), deadline) || ! setUpAccepted (connectedSocket, deadline)
         || ! sendAll (connectedSocket, internAtomRequests (names, count), deadline))
         return false;
 
-    // Every request gets a reply or an error, in order; events may come between them.
+    // Every request gets a reply or an error, in order; events may come between them, any number of
+    // them: receive() ends the loop at the deadline.
     size_t replies = 0, answers = 0;
 
     while (answers < count)

@@ -8,15 +8,16 @@
 // or to Xlib's default one, which ends the process. Creating the atoms before any instance exists
 // gives JUCE real ones to keep.
 //
-// The module speaks to the server itself, with a bound on every wait, rather than through Xlib,
-// which waits for ever on a server that accepts the connection and never answers (a stalled ssh
-// forwarding, a frozen server). Loading then goes on without the atoms, and since no thread is left
-// behind and the connection is closed here, nothing of this outlives the load.
-#include "editor/SocketDeadline.h"
-#include "editor/XAtomInterning.h"
-#include "editor/XAuthorization.h"
-#include "editor/XDisplayName.h"
-#include "editor/XServerSocket.h"
+// The module speaks to the server itself, with one bound on every wait and every read, rather than
+// through Xlib, which waits for ever on a server that accepts the connection and never answers (a
+// stalled ssh forwarding, a frozen server), and reads the authority file to its end, even one that
+// has none (a FIFO, a device). Loading then goes on without the atoms. It starts no thread and no
+// name look-up, and closes the connection here, so nothing of this outlives the load.
+#include "moduleload/LoadDeadline.h"
+#include "moduleload/XAtomInterning.h"
+#include "moduleload/XAuthorization.h"
+#include "moduleload/XDisplayName.h"
+#include "moduleload/XServerSocket.h"
 
 #include <unistd.h>
 
@@ -26,8 +27,9 @@
 
 namespace
 {
-// The longest the load waits for the X server, from the name look-up to the last atom. A display
-// that answers takes a few milliseconds, one over a slow ssh link a few round trips.
+// The longest the load spends on the X server, from the connection to the last atom, the authority
+// file's reading included. A display that answers takes a few milliseconds, one over a slow ssh
+// link a few round trips.
 constexpr std::chrono::milliseconds kLongestWaitForXServer { 500 };
 
 // Every atom JUCE's window system looks up only if it exists.
@@ -44,15 +46,15 @@ bool internWindowManagerAtoms()
     if (! display.has_value())
         return false;
 
-    const SocketDeadline deadline (kLongestWaitForXServer);
+    const LoadDeadline deadline (kLongestWaitForXServer);
     const auto connection = connectToXServer (*display, deadline);
 
     if (connection < 0)
         return false;
 
     // The server has answered every request once this returns true, so the atoms exist.
-    const auto interned = internXAtoms (connection, findXAuthorization (connection, display->number), kAtomNames,
-                                        std::size (kAtomNames), deadline);
+    const auto interned = internXAtoms (connection, findXAuthorization (connection, display->number, deadline),
+                                        kAtomNames, std::size (kAtomNames), deadline);
     ::close (connection);
     return interned;
 }

@@ -17,6 +17,9 @@ public:
         silent,              // accepts, reads, never answers: a frozen server, a stalled forwarding
         answersHalfTheSetUp, // sends the first bytes of a set-up answer, then nothing
         answersOnlyTheSetUp, // accepts the connection set-up, then answers no request
+        refusesTheSetUp,     // refuses the connection set-up, as a server refuses a client without its cookie
+        floods,              // accepts the connection set-up, then sends events without pause and answers no request
+        trickles,            // sends a long set-up answer one byte at a time, 10 ms apart, without end
         closes               // closes each connection at once
     };
 
@@ -43,11 +46,17 @@ private:
     {
         int socket;
         Connection connection;
+        size_t sent = 0; // bytes flooded or trickled
     };
 
     void serve();
     void accept (int listener, Endpoint endpoint);
+    bool serveClient (Client& client, short events);
     bool readFrom (Client& client);
+    static bool hasSentSetUp (const Client& client);
+    bool floodsNow (const Client& client) const;
+    bool flood (Client& client);
+    bool trickle (Client& client);
 
     Behaviour behaviour;
     int number = -1;

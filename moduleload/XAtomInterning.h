@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/SocketDeadline.h"
-#include "editor/XAuthorization.h"
+#include "moduleload/LoadDeadline.h"
+#include "moduleload/XAuthorization.h"
 
 #include <cstddef>
 
@@ -9,4 +9,4 @@
 // set-up, then one InternAtom request per name. True once the server has answered every request,
 // which means the atoms exist; false when it refuses, closes, or has not answered by the deadline.
 bool internXAtoms (int connectedSocket, const XAuthorization& authorization, const char* const* names,
-                   size_t count, const SocketDeadline& deadline);
+                   size_t count, const LoadDeadline& deadline);

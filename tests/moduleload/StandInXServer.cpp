@@ -1,12 +1,14 @@
-#include "vst3/StandInXServer.h"
+#include "moduleload/StandInXServer.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,16 +21,49 @@ constexpr int kFirstTcpPort = 6000;
 constexpr int kFirstNumberTried = 60;
 constexpr int kLastNumberTried = 2000;
 constexpr size_t kSetUpRequestHeaderSize = 12;
+constexpr int kTrickleIntervalMs = 10;
+constexpr char kSetUpFailed = 0, kSetUpSucceeded = 1;
+constexpr char kPropertyNotify = 28;
+constexpr size_t kEventSize = 32;
 
-// The 8-byte header of a successful set-up answer, saying that length words follow.
-std::string setUpAnswerHeader (uint16_t length)
+// A flood keeps the client's socket full: a send buffer as large as the system allows, refilled
+// whenever it has room, and over TCP small segments, with which the client's socket was found to
+// stay fuller. (TCP's flow control still leaves it empty for a moment now and then.)
+constexpr int kFloodSendBufferSize = 4 << 20;
+constexpr int kFloodSegmentSize = 536;
+
+// The 8-byte header of a set-up answer, saying that length words follow.
+std::string setUpAnswerHeader (char result, uint16_t length)
 {
     std::string header (8, '\0');
-    header[0] = 1;
+    header[0] = result;
     const uint16_t major = 11;
     std::memcpy (&header[2], &major, 2);
     std::memcpy (&header[6], &length, 2);
     return header;
+}
+
+// What a flooding server sends over and over: events that are neither a reply nor an error.
+const std::string& eventsOfAFlood()
+{
+    static const std::string events = []
+    {
+        std::string bytes (2048 * kEventSize, '\0');
+
+        for (size_t at = 0; at < bytes.size(); at += kEventSize)
+            bytes[at] = kPropertyNotify;
+
+        return bytes;
+    }();
+    return events;
+}
+
+// The byte a trickling server sends at this position: a successful set-up answer that says the
+// longest answer follows, and then as much of it as anyone waits for.
+char trickledByte (size_t position)
+{
+    static const std::string header = setUpAnswerHeader (kSetUpSucceeded, 0xffff);
+    return position < header.size() ? header[position] : '\0';
 }
 
 int listenOn (int family, const sockaddr* address, socklen_t length)
@@ -88,6 +123,9 @@ StandInXServer::StandInXServer (Behaviour behaviourToUse)
             ::close (tcpListener);
     }
 
+    if (behaviour == Behaviour::floods && tcpListener >= 0)
+        ::setsockopt (tcpListener, IPPROTO_TCP, TCP_MAXSEG, &kFloodSegmentSize, sizeof (kFloodSegmentSize));
+
     char folderTemplate[] = "/tmp/tavelune-x-server-XXXXXX";
 
     if (number < 0 || ::mkdtemp (folderTemplate) == nullptr)
@@ -134,9 +172,9 @@ void StandInXServer::serve()
                                       { abstractListener, POLLIN, 0 }, { fileListener, POLLIN, 0 } };
 
         for (const auto& client : clients)
-            watched.push_back ({ client.socket, POLLIN, 0 });
+            watched.push_back ({ client.socket, (short) (floodsNow (client) ? POLLIN | POLLOUT : POLLIN), 0 });
 
-        if (::poll (watched.data(), watched.size(), -1) < 0)
+        if (::poll (watched.data(), watched.size(), behaviour == Behaviour::trickles ? kTrickleIntervalMs : -1) < 0)
             continue;
 
         if (watched[0].revents != 0)
@@ -145,7 +183,7 @@ void StandInXServer::serve()
         // Clients first: their indices still match the entries watched.
         for (size_t i = clients.size(); i-- > 0;)
         {
-            if (watched[4 + i].revents != 0 && ! readFrom (clients[i]))
+            if (! serveClient (clients[i], watched[4 + i].revents))
             {
                 ::close (clients[i].socket);
                 std::lock_guard<std::mutex> guard (lock);
@@ -179,10 +217,36 @@ void StandInXServer::accept (int listener, Endpoint endpoint)
         return;
     }
 
+    if (behaviour == Behaviour::floods)
+        ::setsockopt (fd, SOL_SOCKET, SO_SNDBUF, &kFloodSendBufferSize, sizeof (kFloodSendBufferSize));
+
     clients.push_back ({ fd, { endpoint, {} } });
 }
 
-// False once the client has closed its end.
+// Reads what the client sends and answers it as the behaviour says. False once the client has closed
+// its end.
+bool StandInXServer::serveClient (Client& client, short events)
+{
+    if ((events & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readFrom (client))
+        return false;
+
+    if (floodsNow (client) && (events & POLLOUT) != 0)
+        return flood (client);
+
+    return behaviour != Behaviour::trickles || ! hasSentSetUp (client) || trickle (client);
+}
+
+bool StandInXServer::hasSentSetUp (const Client& client)
+{
+    return client.connection.received.size() >= kSetUpRequestHeaderSize;
+}
+
+bool StandInXServer::floodsNow (const Client& client) const
+{
+    return behaviour == Behaviour::floods && hasSentSetUp (client);
+}
+
+// Answers the set-up once it has come. False once the client has closed its end.
 bool StandInXServer::readFrom (Client& client)
 {
     char buffer[4096];
@@ -191,18 +255,49 @@ bool StandInXServer::readFrom (Client& client)
     if (got <= 0)
         return false;
 
-    auto& received = client.connection.received;
-    const auto hadSetUp = received.size() >= kSetUpRequestHeaderSize;
-    received.append (buffer, (size_t) got);
+    const auto hadSetUp = hasSentSetUp (client);
+    client.connection.received.append (buffer, (size_t) got);
 
-    if (hadSetUp || received.size() < kSetUpRequestHeaderSize)
+    if (hadSetUp || ! hasSentSetUp (client))
         return true;
 
     if (behaviour == Behaviour::answersHalfTheSetUp)
-        sendText (client.socket, setUpAnswerHeader (100).substr (0, 4));
-    else if (behaviour == Behaviour::answersOnlyTheSetUp)
-        sendText (client.socket, setUpAnswerHeader (0));
+        sendText (client.socket, setUpAnswerHeader (kSetUpSucceeded, 100).substr (0, 4));
+    else if (behaviour == Behaviour::answersOnlyTheSetUp || behaviour == Behaviour::floods)
+        sendText (client.socket, setUpAnswerHeader (kSetUpSucceeded, 0));
+    else if (behaviour == Behaviour::refusesTheSetUp)
+        sendText (client.socket, setUpAnswerHeader (kSetUpFailed, 0));
 
+    return true;
+}
+
+// Sends events until the socket takes no more. False once the client has gone.
+bool StandInXServer::flood (Client& client)
+{
+    const auto& events = eventsOfAFlood();
+
+    for (;;)
+    {
+        const auto offset = client.sent % events.size();
+        const auto sent = ::send (client.socket, events.data() + offset, events.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+
+        if (sent <= 0)
+            return errno == EAGAIN;
+
+        client.sent += (size_t) sent;
+    }
+}
+
+// Sends the next byte. False once the client has gone.
+bool StandInXServer::trickle (Client& client)
+{
+    const char next = trickledByte (client.sent);
+    const auto sent = ::send (client.socket, &next, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+
+    if (sent <= 0)
+        return errno == EAGAIN;
+
+    client.sent += 1;
     return true;
 }
 

@@ -104,6 +104,14 @@ TEST_F (DemoSignal, ArgumentErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
         { { file, "-3" }, "SECONDS must lie above 0 and at most 600, not -3" },
         { { file, "600.5" }, "SECONDS must lie above 0 and at most 600, not 600.5" },
         { { file, "inf" }, "SECONDS must lie above 0 and at most 600, not inf" },
+        // The whole text must read as one decimal number.
+        { { file, "0x10" }, "SECONDS must be a number, not \"0x10\"" },
+        { { file, "1e" }, "SECONDS must be a number, not \"1e\"" },
+        { { file, "1.2.3" }, "SECONDS must be a number, not \"1.2.3\"" },
+        { { file, " 5" }, "SECONDS must be a number, not \" 5\"" },
+        // An option is never taken as the output's name.
+        { { "--version" }, "unknown option: --version" },
+        { { "-o", file }, "unknown option: -o" },
     };
 
     for (const auto& [args, message] : cases)

@@ -72,7 +72,14 @@ std::unique_ptr<juce::InputStream> openInputFile (const juce::File& file, const 
     const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
     if (descriptor < 0)
-        throw cannotRead (std::strerror (errno));
+    {
+        // A socket cannot be opened at all; it is named as what it is, like the others.
+        const auto error = errno;
+        struct stat status {};
+        throw cannotRead (::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && ! S_ISREG (status.st_mode)
+                              ? describeFileKind (status.st_mode)
+                              : juce::String (std::strerror (error)));
+    }
 
     struct stat status {};
     const auto statusRead = ::fstat (descriptor, &status) == 0;

@@ -88,9 +88,10 @@ TEST_F (DemoSignal, HelpPrintsTheUsage)
     }
 }
 
-TEST_F (DemoSignal, ArgumentErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
+// Each case in a folder of its own; file stands for demo.wav there.
+TEST (DemoSignalArguments, ErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
 {
-    const auto file = folder.getChildFile ("demo.wav").getFullPathName();
+    const juce::String file = "<demo.wav>";
     const auto hint = " (--help shows the usage)";
 
     struct Case { juce::StringArray args; juce::String message; };
@@ -116,9 +117,15 @@ TEST_F (DemoSignal, ArgumentErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
 
     for (const auto& [args, message] : cases)
     {
-        const auto run = runDemoSignal (args);
-        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
+        const CaseFolder folder;
+        auto argsHere = args;
+
+        for (auto& arg : argsHere)
+            arg = arg.replace (file, (folder / "demo.wav").getFullPathName());
+
+        const auto run = runDemoSignal (argsHere);
+        EXPECT_EQ (run.exitCode, 2) << argsHere.joinIntoString (" ");
         EXPECT_EQ (run.output.trimEnd(), "tavelune-demo-signal: " + message + hint);
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 }

@@ -27,7 +27,8 @@ constexpr auto kLongestStop = std::chrono::seconds (3);
 
 constexpr int kWaitForCommandMs = 60000;
 
-// A case's folder, the output there before, and a folder of its own for temporary folders.
+// A case's folder, with the output there before or not, and a folder of its own for temporary
+// folders.
 struct Scene
 {
     CaseFolder folder;
@@ -35,9 +36,13 @@ struct Scene
     juce::File temporaryFolder = folder / "tmp";
     SilentXServer silentServer;
 
-    Scene()
+    explicit Scene (bool outputThereBefore)
     {
-        EXPECT_TRUE (output.replaceWithText ("an earlier output"));
+        if (outputThereBefore)
+        {
+            EXPECT_TRUE (output.replaceWithText ("an earlier output"));
+        }
+
         EXPECT_TRUE (temporaryFolder.createDirectory().wasOk());
     }
 
@@ -111,28 +116,32 @@ TEST (StopSignal, StopsACommandWhereverItIsAndLeavesEverythingAsItWas)
     {
         for (const auto& stopSignal : kStopSignals)
         {
-            const auto caseName = juce::String (stopSignal.name) + ", " + situation.name;
-            Scene scene;
-            const auto command = situation.command (scene);
-            const auto before = folderContents (scene.folder.get());
+            for (const bool outputThereBefore : { true, false })
+            {
+                const auto caseName = juce::String (stopSignal.name) + ", " + situation.name
+                                      + (outputThereBefore ? ", output there before" : ", new output");
+                Scene scene (outputThereBefore);
+                const auto command = situation.command (scene);
+                const auto before = folderContents (scene.folder.get());
 
-            StartedProgram program (command, scene.launch (situation.onTheSilentServer));
-            ASSERT_TRUE (situation.reached (program, scene)) << caseName;
+                StartedProgram program (command, scene.launch (situation.onTheSilentServer));
+                ASSERT_TRUE (situation.reached (program, scene)) << caseName;
 
-            const auto sent = std::chrono::steady_clock::now();
-            program.sendSignal (stopSignal.number);
-            const auto run = program.finish (kWaitForCommandMs);
-            const auto took = std::chrono::steady_clock::now() - sent;
+                const auto sent = std::chrono::steady_clock::now();
+                program.sendSignal (stopSignal.number);
+                const auto run = program.finish (kWaitForCommandMs);
+                const auto took = std::chrono::steady_clock::now() - sent;
 
-            std::cout << "stopped in " << std::chrono::duration_cast<std::chrono::milliseconds> (took).count()
-                      << " ms: " << caseName << "\n";
-            EXPECT_LT (took, kLongestStop) << caseName;
-            EXPECT_EQ (run.exitCode, 128 + stopSignal.number) << caseName << "\n" << run.output;
-            const auto errors = errorLinesOf (run.output);
-            ASSERT_EQ (errors.size(), 1) << caseName << "\n" << run.output;
-            EXPECT_EQ (errors[0], juce::String (situation.tool) + ": stopped by " + stopSignal.name) << caseName;
-            EXPECT_FALSE (run.output.contains ("rendering 100%")) << caseName << "\n" << run.output;
-            EXPECT_EQ (folderContents (scene.folder.get()), before) << caseName << ": something on disk changed";
+                std::cout << "stopped in " << std::chrono::duration_cast<std::chrono::milliseconds> (took).count()
+                          << " ms: " << caseName << "\n";
+                EXPECT_LT (took, kLongestStop) << caseName;
+                EXPECT_EQ (run.exitCode, 128 + stopSignal.number) << caseName << "\n" << run.output;
+                const auto errors = errorLinesOf (run.output);
+                ASSERT_EQ (errors.size(), 1) << caseName << "\n" << run.output;
+                EXPECT_EQ (errors[0], juce::String (situation.tool) + ": stopped by " + stopSignal.name) << caseName;
+                EXPECT_FALSE (run.output.contains ("rendering 100%")) << caseName << "\n" << run.output;
+                EXPECT_EQ (folderContents (scene.folder.get()), before) << caseName << ": something on disk changed";
+            }
         }
     }
 }
@@ -141,7 +150,7 @@ TEST (StopSignal, StopsACommandWhereverItIsAndLeavesEverythingAsItWas)
 // closed pipe. The render ends there as SIGPIPE ends a program, with its temporary file removed.
 TEST (StopSignal, AClosedPipeOnTheOutputEndsARender)
 {
-    Scene scene;
+    Scene scene (true);
     const auto command = longRender (scene);
     const auto before = folderContents (scene.folder.get());
 

@@ -69,27 +69,23 @@ std::unique_ptr<juce::InputStream> openInputFile (const juce::File& file, const 
         return HostError ("cannot read " + what + " " + file.getFullPathName() + ": " + reason);
     };
 
-    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto path = file.getFullPathName().toRawUTF8();
+    const auto descriptor = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto openError = errno;
 
-    if (descriptor < 0)
-    {
-        // A socket cannot be opened at all; it is named as what it is, like the others.
-        const auto error = errno;
-        struct stat status {};
-        throw cannotRead (::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && ! S_ISREG (status.st_mode)
-                              ? describeFileKind (status.st_mode)
-                              : juce::String (std::strerror (error)));
-    }
-
+    // A socket cannot be opened at all: then what stands there is looked at through its name.
     struct stat status {};
-    const auto statusRead = ::fstat (descriptor, &status) == 0;
-    const auto error = errno;
+    const auto looked = (descriptor >= 0 ? ::fstat (descriptor, &status) : ::stat (path, &status)) == 0;
+    const auto lookError = errno;
 
-    if (! statusRead || ! S_ISREG (status.st_mode))
-    {
+    if (descriptor >= 0 && looked && S_ISREG (status.st_mode))
+        return std::make_unique<DescriptorInputStream> (descriptor, (juce::int64) status.st_size);
+
+    if (descriptor >= 0)
         ::close (descriptor);
-        throw cannotRead (statusRead ? describeFileKind (status.st_mode) : juce::String (std::strerror (error)));
-    }
 
-    return std::make_unique<DescriptorInputStream> (descriptor, (juce::int64) status.st_size);
+    if (looked && ! S_ISREG (status.st_mode))
+        throw cannotRead (describeFileKind (status.st_mode));
+
+    throw cannotRead (std::strerror (descriptor < 0 ? openError : lookError));
 }

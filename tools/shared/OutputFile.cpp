@@ -18,7 +18,7 @@ constexpr mode_t kNewFileMode = 0666; // less the process's umask, as for any fi
 constexpr mode_t kPermissionBits = 0777;
 
 // The temporary file's name is the target's with this added, and six random characters.
-const juce::String kTemporarySuffix = ".tmp-";
+constexpr const char* kTemporarySuffix = ".tmp-";
 constexpr int kRandomCharacters = 6;
 constexpr int kNameAttempts = 100;
 
@@ -46,7 +46,7 @@ std::string temporaryNameStem (const juce::File& target)
         longestName = NAME_MAX;
 
     std::string name (target.getFileName().toRawUTF8());
-    const auto room = (size_t) longestName - (size_t) (kTemporarySuffix.length() + kRandomCharacters);
+    const auto room = (size_t) longestName - (std::strlen (kTemporarySuffix) + kRandomCharacters);
 
     if (name.size() > room)
     {

@@ -88,9 +88,10 @@ TEST_F (DemoSignal, HelpPrintsTheUsage)
     }
 }
 
-TEST_F (DemoSignal, ArgumentErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
+// Each case in a folder of its own; file stands for demo.wav there.
+TEST (DemoSignalArguments, ErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
 {
-    const auto file = folder.getChildFile ("demo.wav").getFullPathName();
+    const juce::String file = "<demo.wav>";
     const auto hint = " (--help shows the usage)";
 
     struct Case { juce::StringArray args; juce::String message; };
@@ -104,13 +105,27 @@ TEST_F (DemoSignal, ArgumentErrorsSayWhatIsWrongOnOneLineAndWriteNothing)
         { { file, "-3" }, "SECONDS must lie above 0 and at most 600, not -3" },
         { { file, "600.5" }, "SECONDS must lie above 0 and at most 600, not 600.5" },
         { { file, "inf" }, "SECONDS must lie above 0 and at most 600, not inf" },
+        // The whole text must read as one decimal number.
+        { { file, "0x10" }, "SECONDS must be a number, not \"0x10\"" },
+        { { file, "1e" }, "SECONDS must be a number, not \"1e\"" },
+        { { file, "1.2.3" }, "SECONDS must be a number, not \"1.2.3\"" },
+        { { file, " 5" }, "SECONDS must be a number, not \" 5\"" },
+        // An option is never taken as the output's name.
+        { { "--version" }, "unknown option: --version" },
+        { { "-o", file }, "unknown option: -o" },
     };
 
     for (const auto& [args, message] : cases)
     {
-        const auto run = runDemoSignal (args);
-        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
+        const CaseFolder folder;
+        auto argsHere = args;
+
+        for (auto& arg : argsHere)
+            arg = arg.replace (file, (folder / "demo.wav").getFullPathName());
+
+        const auto run = runDemoSignal (argsHere);
+        EXPECT_EQ (run.exitCode, 2) << argsHere.joinIntoString (" ");
         EXPECT_EQ (run.output.trimEnd(), "tavelune-demo-signal: " + message + hint);
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 }

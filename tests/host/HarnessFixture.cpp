@@ -1,16 +1,18 @@
 #include "tests/host/HarnessFixture.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <vector>
+
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <vector>
 
 extern char** environ;
 
@@ -18,74 +20,106 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kHarnessTimeoutMs = 120000;
+const int kStopSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
+
+// This process's environment with the launch's changes, as "NAME=value" texts.
+std::vector<std::string> environmentFor (const Launch& launch)
+{
+    std::vector<std::string> variables;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string variable (*entry);
+
+        if (launch.environment.count (variable.substr (0, variable.find ('='))) == 0)
+            variables.push_back (variable);
+    }
+
+    for (const auto& [name, value] : launch.environment)
+        if (value.has_value())
+            variables.push_back (name + "=" + *value);
+
+    return variables;
 }
 
-HarnessRun runHarness (const juce::StringArray& args)
+std::vector<char*> pointersTo (std::vector<std::string>& texts)
 {
-    juce::StringArray command { TAVELUNE_HOST_TOOL };
-    command.addArray (args);
+    std::vector<char*> pointers;
 
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return { -1, "could not start" };
+    for (auto& text : texts)
+        pointers.push_back (text.data());
 
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (kHarnessTimeoutMs);
-    return { (int) process.getExitCode(), output };
+    pointers.push_back (nullptr);
+    return pointers;
 }
 
-juce::StringArray errorLinesOf (const juce::String& output)
+int millisecondsLeft (std::chrono::steady_clock::time_point end)
 {
-    juce::StringArray lines;
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith ("tavelune-host: "))
-            lines.add (line);
-    return lines;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());
+    return (int) std::max<long long> (0, left.count());
 }
+} // namespace
 
-StartedHarness::StartedHarness (const juce::StringArray& args)
+StartedProgram::StartedProgram (const juce::StringArray& command, const Launch& launch)
 {
+    // Everything the child needs is made before the fork: between fork and exec it may only make
+    // calls that are safe in a copy of a process whose other threads are gone.
+    std::vector<std::string> words;
+
+    for (const auto& word : command)
+        words.push_back (word.toStdString());
+
+    auto variables = environmentFor (launch);
+    const auto argv = pointersTo (words);
+    const auto envp = pointersTo (variables);
+
     int ends[2];
-    if (::pipe (ends) != 0)
+    if (::pipe2 (ends, O_CLOEXEC) != 0)
         return;
 
-    std::vector<std::string> words { TAVELUNE_HOST_TOOL };
-    for (const auto& arg : args)
-        words.push_back (arg.toStdString());
+    const auto outputFile = launch.standardOutput.isEmpty()
+                                ? -1
+                                : ::open (launch.standardOutput.toRawUTF8(), O_WRONLY | O_CLOEXEC);
+    const rlimit fileSizeLimit { (rlim_t) launch.fileSizeLimit.value_or (0), (rlim_t) launch.fileSizeLimit.value_or (0) };
 
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back (word.data());
-    argv.push_back (nullptr);
+    const auto pid = ::fork();
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose (&actions, ends[0]);
+    if (pid == 0)
+    {
+        ::dup2 (outputFile >= 0 ? outputFile : ends[1], STDOUT_FILENO);
+        ::dup2 (ends[1], STDERR_FILENO);
 
-    // The harness gets both signals as a shell's foreground job would, whatever this process ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    sigset_t defaults;
-    sigemptyset (&defaults);
-    sigaddset (&defaults, SIGINT);
-    sigaddset (&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault (&attributes, &defaults);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
 
-    pid_t pid = -1;
-    if (::posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0)
+        for (const auto signalNumber : kStopSignals)
+            ::sigaction (signalNumber, &byDefault, nullptr);
+
+        sigset_t none;
+        sigemptyset (&none);
+        ::sigprocmask (SIG_SETMASK, &none, nullptr);
+
+        if (launch.fileSizeLimit.has_value())
+        {
+            ::setrlimit (RLIMIT_FSIZE, &fileSizeLimit);
+            ::signal (SIGXFSZ, SIG_IGN);
+        }
+
+        ::execve (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
+
+    if (pid > 0)
         processId = pid;
 
-    posix_spawnattr_destroy (&attributes);
-    posix_spawn_file_actions_destroy (&actions);
+    if (outputFile >= 0)
+        ::close (outputFile);
+
     ::close (ends[1]);
-    pipeFromHarness = ends[0];
+    pipeFromProgram = ends[0];
 }
 
-StartedHarness::~StartedHarness()
+StartedProgram::~StartedProgram()
 {
     if (processId > 0)
     {
@@ -93,14 +127,18 @@ StartedHarness::~StartedHarness()
         ::waitpid (processId, nullptr, 0);
     }
 
-    if (pipeFromHarness >= 0)
-        ::close (pipeFromHarness);
+    closeOutput();
 }
 
-bool StartedHarness::readSome()
+bool StartedProgram::readSome (int timeoutMs)
 {
+    pollfd watched { pipeFromProgram, POLLIN, 0 };
+
+    if (pipeFromProgram < 0 || ::poll (&watched, 1, timeoutMs) <= 0)
+        return false;
+
     char chunk[4096];
-    const auto got = ::read (pipeFromHarness, chunk, sizeof (chunk));
+    const auto got = ::read (pipeFromProgram, chunk, sizeof (chunk));
 
     if (got <= 0)
         return false;
@@ -109,36 +147,81 @@ bool StartedHarness::readSome()
     return true;
 }
 
-bool StartedHarness::waitForOutput (const juce::String& text)
+bool StartedProgram::waitForOutput (const juce::String& text, int timeoutMs)
 {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
     while (! output.contains (text))
-        if (pipeFromHarness < 0 || ! readSome())
+        if (! readSome (millisecondsLeft (end)))
             return false;
 
     return true;
 }
 
-void StartedHarness::sendSignal (int signalNumber) const
+void StartedProgram::sendSignal (int signalNumber) const
 {
     if (processId > 0)
         ::kill (processId, signalNumber);
 }
 
-HarnessRun StartedHarness::finish()
+void StartedProgram::closeOutput()
 {
-    while (pipeFromHarness >= 0 && readSome()) {}
+    if (pipeFromProgram >= 0)
+        ::close (pipeFromProgram);
+
+    pipeFromProgram = -1;
+}
+
+HarnessRun StartedProgram::finish (int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    while (pipeFromProgram >= 0 && millisecondsLeft (end) > 0 && readSome (millisecondsLeft (end))) {}
 
     int status = 0;
-    const auto waited = processId > 0 && ::waitpid (processId, &status, 0) == processId;
-    processId = -1;
+    pid_t waited = 0;
 
-    if (! waited)
-        return { -1, output + "\n(could not wait for the harness)" };
+    while (processId > 0 && (waited = ::waitpid (processId, &status, WNOHANG)) == 0 && millisecondsLeft (end) > 0)
+        ::usleep (10000);
+
+    if (processId <= 0 || waited != processId)
+    {
+        sendSignal (SIGKILL);
+        return { -1, output + "\n(still running after " + juce::String (timeoutMs) + " ms, killed)" };
+    }
+
+    processId = -1;
 
     if (WIFSIGNALED (status))
         return { -1, output + "\n(ended by signal " + juce::String (WTERMSIG (status)) + ")" };
 
     return { WEXITSTATUS (status), output };
+}
+
+HarnessRun runProgram (const juce::StringArray& command, const Launch& launch, int timeoutMs)
+{
+    return StartedProgram (command, launch).finish (timeoutMs);
+}
+
+juce::StringArray harnessCommand (const juce::StringArray& args)
+{
+    juce::StringArray command { TAVELUNE_HOST_TOOL };
+    command.addArray (args);
+    return command;
+}
+
+HarnessRun runHarness (const juce::StringArray& args, const Launch& launch, int timeoutMs)
+{
+    return runProgram (harnessCommand (args), launch, timeoutMs);
+}
+
+juce::StringArray errorLinesOf (const juce::String& output)
+{
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("tavelune-host: ") || line.startsWith ("tavelune-demo-signal: "))
+            lines.add (line);
+    return lines;
 }
 
 std::map<std::string, std::string> folderContents (const juce::File& folder)

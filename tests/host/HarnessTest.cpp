@@ -132,8 +132,11 @@ TEST_F (Harness, BadInputGetsOneErrorLineAndNoOutputFile)
 
 TEST_F (Harness, HelpPrintsTheUsage)
 {
+    // Wherever it stands, before anything else is looked at.
     for (const juce::StringArray& args : { juce::StringArray { "--help" }, juce::StringArray { "-h" },
-                                          juce::StringArray { "render", "--help" } })
+                                          juce::StringArray { "render", "--help" }, juce::StringArray { "info", "-h" },
+                                          juce::StringArray { "render", "none.vst3", "none.wav", "out.wav", "-h" },
+                                          juce::StringArray { "state", bundle(), "--load", "none", "-h" } })
     {
         const auto run = runHarness (args);
         EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << "\n" << run.output;
@@ -143,6 +146,76 @@ TEST_F (Harness, HelpPrintsTheUsage)
                                "tavelune-host state BUNDLE (--save FILE | --load FILE)", "tavelune-host window BUNDLE",
                                "without resampling the input" })
             EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
+    }
+}
+
+// What a command prints is part of its work: standard output that cannot be written fails it.
+TEST (StandardOutput, OneThatCannotBeWrittenFailsTheCommand)
+{
+    for (const juce::String command : { "info", "state --load" })
+    {
+        const CaseFolder folder;
+        const auto state = (folder / "state.bin").getFullPathName();
+        ASSERT_EQ (runHarness ({ "state", bundle(), "--save", state }).exitCode, 0);
+
+        Launch launch;
+        launch.standardOutput = "/dev/full";
+        const auto run = runHarness (command == "info" ? juce::StringArray { "info", bundle() }
+                                                       : juce::StringArray { "state", bundle(), "--load", state },
+                                     launch);
+
+        EXPECT_EQ (run.exitCode, 1) << command << "\n" << run.output;
+        const auto errors = errorLinesOf (run.output);
+        ASSERT_EQ (errors.size(), 1) << command << "\n" << run.output;
+        EXPECT_EQ (errors[0], "tavelune-host: cannot write standard output: No space left on device") << command;
+    }
+}
+
+// A value for --set is one whole number in the parameter's units: a text with anything more than
+// that is refused and nothing is written. Every form of a number sets what its plain form sets.
+TEST (Settings, AValueIsReadAsOneWholeNumber)
+{
+    struct Case { const char* setting; const char* refusal; const char* plainForm; };
+    const Case cases[] = {
+        { "age=--5", "not a number for Age: --5", nullptr },
+        { "wowDepth=1.2.3", "not a number for Wow Depth: 1.2.3", nullptr },
+        { "age=5-", "not a number for Age: 5-", nullptr },
+        { "hiss=1e", "not a number for Noise: 1e", nullptr },
+        { "mix=0x10", "not a number for Mix: 0x10", nullptr },
+        { "output=nan", "not a number for Output: nan", nullptr },
+        { "age=+50", nullptr, "age=50" },
+        { "wowDepth=.5", nullptr, "wowDepth=0.5" },
+        { "mix=1e1", nullptr, "mix=10" },
+        { "output= -6.0 ", nullptr, "output=-6" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const CaseFolder folder;
+        const auto input = writeSine (folder / "in.wav", 2, 0.1);
+        const auto render = [&] (const juce::String& setting, const juce::File& output)
+        {
+            return runHarness ({ "render", bundle(), input.getFullPathName(), output.getFullPathName(),
+                                 "--set", "noiseEnabled=Off", "--set", setting });
+        };
+
+        const auto before = folderContents (folder.get());
+        const auto run = render (c.setting, folder / "out.wav");
+
+        if (c.refusal == nullptr)
+        {
+            ASSERT_EQ (run.exitCode, 0) << c.setting << "\n" << run.output;
+            ASSERT_EQ (render (c.plainForm, folder / "plain.wav").exitCode, 0) << c.plainForm;
+            EXPECT_EQ (readFileBytes ((folder / "out.wav").getFullPathName().toStdString()),
+                       readFileBytes ((folder / "plain.wav").getFullPathName().toStdString())) << c.setting;
+            continue;
+        }
+
+        EXPECT_EQ (run.exitCode, 2) << c.setting << "\n" << run.output;
+        const auto errors = errorLinesOf (run.output);
+        ASSERT_EQ (errors.size(), 1) << c.setting << "\n" << run.output;
+        EXPECT_EQ (errors[0], "tavelune-host: " + juce::String (c.refusal)) << c.setting;
+        EXPECT_EQ (folderContents (folder.get()), before) << c.setting;
     }
 }
 

@@ -1,6 +1,9 @@
-// What the harness's outputs may replace: only a regular file, never one of the command's inputs,
-// and through a symbolic link only the file the link names. A refusal changes nothing on disk.
-#include "tests/host/HarnessFixture.h"
+// What the tools' outputs may replace: only a regular file, never one of the command's inputs, and
+// through a symbolic link only the file the link names. A refusal changes nothing on disk. The
+// host harness's outputs and the demo signal tool's follow the same rules.
+#include "tests/host/Writers.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <sys/stat.h>
 
@@ -8,43 +11,11 @@
 
 namespace
 {
-// The three commands that write a file, writing to out; the input WAV is in.wav in the folder.
-enum class Writer { render, stateSave, screenshot };
-
-const char* nameOf (Writer writer)
-{
-    switch (writer)
-    {
-        case Writer::render:     return "render";
-        case Writer::stateSave:  return "state --save";
-        case Writer::screenshot: return "screenshot";
-    }
-    return "";
-}
-
-juce::StringArray commandWriting (Writer writer, const CaseFolder& folder, const juce::File& out)
-{
-    switch (writer)
-    {
-        case Writer::render:     return { "render", bundle(), (folder / "in.wav").getFullPathName(), out.getFullPathName() };
-        case Writer::stateSave:  return { "state", bundle(), "--save", out.getFullPathName() };
-        case Writer::screenshot: return { "screenshot", bundle(), out.getFullPathName() };
-    }
-    return {};
-}
-
-// "cannot write [state file ]OUT: reason", the harness's line for a refused output.
-juce::String refusal (Writer writer, const juce::File& out, const juce::String& reason)
-{
-    return juce::String ("tavelune-host: cannot write ") + (writer == Writer::stateSave ? "state file " : "")
-           + out.getFullPathName() + ": " + reason;
-}
-
 void expectRefusedAndNothingChanged (const CaseFolder& folder, const juce::StringArray& command,
                                      const juce::String& expectedLine, const juce::String& caseName)
 {
     const auto before = folderContents (folder.get());
-    const auto run = runHarness (command);
+    const auto run = runProgram (command);
 
     EXPECT_EQ (run.exitCode, 1) << caseName << "\n" << run.output;
     const auto errors = errorLinesOf (run.output);
@@ -59,6 +30,19 @@ mode_t modeOf (const juce::File& file)
     ::stat (file.getFullPathName().toRawUTF8(), &status);
     return status.st_mode & 07777;
 }
+
+// Whether file holds what the writer writes, read back as its users read it.
+bool holdsOutputOf (Writer writer, const juce::File& file)
+{
+    switch (writer)
+    {
+        case Writer::render:
+        case Writer::demoSignal: return readWav (file) != nullptr;
+        case Writer::stateSave:  return runHarness ({ "state", bundle(), "--load", file.getFullPathName() }).exitCode == 0;
+        case Writer::screenshot: return juce::ImageFileFormat::loadFrom (file).isValid();
+    }
+    return false;
+}
 } // namespace
 
 TEST (OutputSafety, WhatIsNotARegularFileIsRefused)
@@ -67,27 +51,33 @@ TEST (OutputSafety, WhatIsNotARegularFileIsRefused)
     {
         const char* name;
         std::function<bool (const CaseFolder&, const juce::File& out)> make;
+        bool givenWithASlash; // the output named as "out/"
         const char* reason;
     };
 
+    const auto nothing = [] (auto&, auto&) { return true; };
+
     const Obstacle obstacles[] = {
-        { "empty folder", [] (auto&, auto& out) { return out.createDirectory().wasOk(); }, "it is a folder" },
+        { "empty folder", [] (auto&, auto& out) { return out.createDirectory().wasOk(); }, false, "it is a folder" },
         { "folder holding a file", [] (auto&, auto& out)
           { return out.createDirectory().wasOk() && out.getChildFile ("kept.txt").replaceWithText ("kept"); },
-          "it is a folder" },
-        { "FIFO", [] (auto&, auto& out) { return makeFifo (out); }, "it is a FIFO" },
-        { "socket", [] (auto&, auto& out) { return makeSocket (out); }, "it is a socket" },
+          false, "it is a folder" },
+        { "FIFO", [] (auto&, auto& out) { return makeFifo (out); }, false, "it is a FIFO" },
+        { "socket", [] (auto&, auto& out) { return makeSocket (out); }, false, "it is a socket" },
         { "link to nothing", [] (auto& folder, auto& out) { return makeSymbolicLink (out, folder / "none.wav"); },
-          "it is a symbolic link to nothing" },
+          false, "it is a symbolic link to nothing" },
         { "link to a folder", [] (auto& folder, auto& out)
           { return (folder / "sub").createDirectory().wasOk() && makeSymbolicLink (out, folder / "sub"); },
-          "it is a folder" },
+          false, "it is a folder" },
         { "link to a FIFO", [] (auto& folder, auto& out)
           { return makeFifo (folder / "fifo") && makeSymbolicLink (out, folder / "fifo"); },
-          "it is a FIFO" },
+          false, "it is a FIFO" },
+        { "new name ending in a slash", nothing, true, "a name ending in a slash names a folder" },
+        { "file's name ending in a slash", [] (auto&, auto& out) { return out.replaceWithText ("kept"); },
+          true, "a name ending in a slash names a folder" },
     };
 
-    for (const auto writer : { Writer::render, Writer::stateSave, Writer::screenshot })
+    for (const auto writer : kWriters)
     {
         for (const auto& obstacle : obstacles)
         {
@@ -96,9 +86,10 @@ TEST (OutputSafety, WhatIsNotARegularFileIsRefused)
             writeSine (folder / "in.wav", 2, 0.1);
             const auto out = folder / "out";
             ASSERT_TRUE (obstacle.make (folder, out)) << caseName;
+            const auto given = out.getFullPathName() + (obstacle.givenWithASlash ? "/" : "");
 
-            expectRefusedAndNothingChanged (folder, commandWriting (writer, folder, out),
-                                            refusal (writer, out, obstacle.reason), caseName);
+            expectRefusedAndNothingChanged (folder, commandWriting (writer, folder, given),
+                                            cannotWriteLine (writer, given, obstacle.reason), caseName);
         }
     }
 }
@@ -140,63 +131,97 @@ TEST (OutputSafety, AnInputIsNeverAnOutput)
         }
 
         const auto out = c.output (folder);
-        juce::StringArray command { "render", bundle(), input.getFullPathName(), out.getFullPathName() };
+        auto command = commandWriting (Writer::render, folder, out);
 
         if (c.withState)
             command.addArray ({ "--state", state.getFullPathName() });
 
         const auto named = juce::String (c.sameAs) == "input" ? input : state;
         expectRefusedAndNothingChanged (folder, command,
-                                        refusal (Writer::render, out, "it is the same file as the " + juce::String (c.sameAs)
-                                                                          + " " + named.getFullPathName()),
+                                        cannotWriteLine (Writer::render, out, "it is the same file as the " + juce::String (c.sameAs)
+                                                                                  + " " + named.getFullPathName()),
                                         c.name);
     }
 }
 
 // A link is followed: the file it names gets the output and the link stays a link. A plain file is
-// replaced, with the modes any new file gets, and nothing else is left beside it.
+// replaced and keeps its permission bits; a new file gets those of any new file. Nothing else is
+// left beside it.
 TEST (OutputSafety, ALinkIsFollowedAndARegularFileReplaced)
 {
-    for (const auto writer : { Writer::render, Writer::stateSave })
+    const auto umask = ::umask (0);
+    ::umask (umask);
+    const auto modeOfANewFile = 0666 & ~umask;
+    const mode_t modeOfTheOldFile = 0640;
+
+    enum class Place { ontoAFile, throughALink, newFile };
+
+    for (const auto writer : kWriters)
     {
-        for (const bool throughLink : { true, false })
+        for (const auto place : { Place::ontoAFile, Place::throughALink, Place::newFile })
         {
-            const auto caseName = juce::String (nameOf (writer)) + (throughLink ? " through a link" : " onto a file");
+            const auto caseName = juce::String (nameOf (writer))
+                                  + (place == Place::ontoAFile ? " onto a file" : place == Place::throughALink ? " through a link" : " as a new file");
             const CaseFolder folder;
             writeSine (folder / "in.wav", 2, 0.1);
             const auto target = folder / "sub/target";
             ASSERT_TRUE ((folder / "sub").createDirectory().wasOk());
-            ASSERT_TRUE (target.replaceWithText ("old contents"));
-            const auto modeOfANewFile = modeOf (target);
-            const auto out = throughLink ? folder / "link" : target;
 
-            if (throughLink)
+            if (place != Place::newFile)
+            {
+                ASSERT_TRUE (target.replaceWithText ("old contents"));
+                ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), modeOfTheOldFile), 0);
+            }
+
+            const auto out = place == Place::throughALink ? folder / "link" : target;
+
+            if (place == Place::throughALink)
             {
                 ASSERT_TRUE (makeSymbolicLink (out, target));
             }
 
             const auto before = folderContents (folder.get());
-            const auto run = runHarness (commandWriting (writer, folder, out));
+            const auto run = runProgram (commandWriting (writer, folder, out));
             ASSERT_EQ (run.exitCode, 0) << caseName << "\n" << run.output;
 
             EXPECT_EQ (folderContents (folder.get()).count ("link"), before.count ("link")) << caseName;
 
-            if (throughLink)
+            if (place == Place::throughALink)
             {
                 EXPECT_EQ (folderContents (folder.get()).at ("link"), before.at ("link")) << caseName << ": the link changed";
             }
 
             EXPECT_EQ (folderContents (folder / "sub").size(), 1u) << caseName << ": something was left beside the target";
-            EXPECT_EQ (modeOf (target), modeOfANewFile) << caseName;
+            EXPECT_EQ (modeOf (target), place == Place::newFile ? modeOfANewFile : modeOfTheOldFile) << caseName;
+            EXPECT_TRUE (holdsOutputOf (writer, target)) << caseName;
+        }
+    }
+}
 
-            if (writer == Writer::render)
+// Any name the file system takes is taken, up to its 255 bytes, though the temporary file's name
+// beside it is longer; a longer one is refused as the file system refuses it.
+TEST (OutputSafety, AnyNameTheFileSystemTakesIsTaken)
+{
+    for (const auto writer : kWriters)
+    {
+        for (const int length : { 245, 255, 256 })
+        {
+            const auto caseName = juce::String (nameOf (writer)) + " to a name of " + juce::String (length) + " bytes";
+            const CaseFolder folder;
+            writeSine (folder / "in.wav", 2, 0.1);
+            const auto out = folder / juce::String::repeatedString ("n", length);
+
+            if (length > 255)
             {
-                EXPECT_NE (readWav (target), nullptr) << caseName;
+                expectRefusedAndNothingChanged (folder, commandWriting (writer, folder, out),
+                                                cannotWriteLine (writer, out, "File name too long"), caseName);
+                continue;
             }
-            else
-            {
-                EXPECT_EQ (runHarness ({ "state", bundle(), "--load", target.getFullPathName() }).exitCode, 0) << caseName;
-            }
+
+            const auto run = runProgram (commandWriting (writer, folder, out));
+            ASSERT_EQ (run.exitCode, 0) << caseName << "\n" << run.output;
+            EXPECT_EQ (folderContents (folder.get()).size(), 2u) << caseName << ": something was left beside it";
+            EXPECT_TRUE (holdsOutputOf (writer, out)) << caseName;
         }
     }
 }

@@ -1,12 +1,15 @@
 // tavelune-demo-signal OUT.wav [SECONDS]: a clean stereo test signal of tones, a chord and drum-like
 // transients, the kind of material whose tape wear is easy to hear.
+#include "shared/NumberText.h"
+#include "shared/OutputFile.h"
+#include "shared/StandardOutput.h"
+#include "shared/StopSignals.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <optional>
 
 namespace
 {
@@ -15,6 +18,7 @@ constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
 
 constexpr int kDefaultSeconds = 6;
 constexpr int kMaxSeconds = 600;
+constexpr int kSamplesBetweenStopChecks = 48000;
 
 // The tone's peak (0.8 x 0.61) and the kick's (0.6) meet every 8 seconds and add up to 1.09; scaled
 // by this, even that sum stays below -1 dBFS (0.891) and nothing is clipped on the way to the file.
@@ -52,27 +56,56 @@ float transientAt (double t, juce::Random& random)
     const auto snap = 0.25 * std::exp (-offTime * 60.0) * (random.nextFloat() * 2.0 - 1.0);
     return (float) (kick + snap);
 }
+
 int argumentError (const std::string& problem)
 {
     std::cerr << "tavelune-demo-signal: " << problem << " (--help shows the usage)\n";
     return 2;
 }
 
-// The whole text as a number, or nothing.
-std::optional<double> parseNumber (const char* text)
+juce::AudioBuffer<float> makeSignal (double seconds)
 {
-    char* end = nullptr;
-    const auto value = std::strtod (text, &end);
+    const auto numSamples = std::max (1, (int) (seconds * kSampleRate));
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::Random random (1234);
 
-    if (end == text || *end != '\0' || std::isnan (value))
-        return std::nullopt;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (i % kSamplesBetweenStopChecks == 0)
+            stopIfAsked();
 
-    return value;
+        const auto t = i / kSampleRate;
+        const auto tone = toneAt (t);
+        const auto hit = transientAt (t, random);
+        buffer.setSample (0, i, (float) (kMixLevel * (0.8f * tone + hit)));
+        buffer.setSample (1, i, (float) (kMixLevel * (0.8f * toneAt (t + 0.0003) + hit)));
+    }
+
+    return buffer;
+}
+
+void writeSignal (OutputFile& output, const juce::AudioBuffer<float>& buffer)
+{
+    juce::WavAudioFormat wav;
+    auto stream = output.createStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), kSampleRate, 2, 24, {}, 0));
+
+    if (writer == nullptr)
+        throw ToolError (output.cannotWrite ("no WAV writer"));
+
+    stream.release(); // the writer owns it now
+
+    if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
+        throw output.writeFailed();
+
+    // Going here, the writer writes the header and closes the stream.
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    catchStopSignals ("tavelune-demo-signal");
+
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--help") == 0 || std::strcmp (argv[i], "-h") == 0)
@@ -87,6 +120,9 @@ int main (int argc, char** argv)
 
     if (argc > 3)
         return argumentError ("too many arguments");
+
+    if (argv[1][0] == '-')
+        return argumentError ("unknown option: " + std::string (argv[1]));
 
     auto seconds = (double) kDefaultSeconds;
 
@@ -103,43 +139,25 @@ int main (int argc, char** argv)
         seconds = *parsed;
     }
 
-    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto numSamples = std::max (1, (int) (seconds * kSampleRate));
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random (1234);
-
-    for (int i = 0; i < numSamples; ++i)
+    try
     {
-        const auto t = i / kSampleRate;
-        const auto tone = toneAt (t);
-        const auto hit = transientAt (t, random);
-        buffer.setSample (0, i, (float) (kMixLevel * (0.8f * tone + hit)));
-        buffer.setSample (1, i, (float) (kMixLevel * (0.8f * toneAt (t + 0.0003) + hit)));
-    }
+        // Refused before the signal is made; the checks run again when the file takes its place.
+        OutputFile output (juce::String::fromUTF8 (argv[1]), {});
+        writeSignal (output, makeSignal (seconds));
+        output.commit();
 
-    juce::TemporaryFile temporary (target);
+        std::cout << output.getPath().getFullPathName() << "\n";
+        finishStandardOutput();
+        return 0;
+    }
+    catch (const Stopped& stop)
     {
-        juce::WavAudioFormat wav;
-        auto stream = temporary.getFile().createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (stream != nullptr
-            ? wav.createWriterFor (stream.get(), kSampleRate, 2, 24, {}, 0) : nullptr);
-
-        if (writer == nullptr)
-        {
-            std::cerr << "tavelune-demo-signal: cannot write " << target.getFullPathName() << "\n";
-            return 1;
-        }
-
-        stream.release();
-        writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+        reportStop (stop);
+        return stop.exitCode;
     }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
+    catch (const ToolError& error)
     {
-        std::cerr << "tavelune-demo-signal: cannot write " << target.getFullPathName() << "\n";
-        return 1;
+        std::cerr << "tavelune-demo-signal: " << error.what() << "\n";
+        return error.exitCode;
     }
-
-    std::cout << target.getFullPathName() << "\n";
-    return 0;
 }

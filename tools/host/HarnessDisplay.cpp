@@ -24,3 +24,9 @@ Display* requireHarnessDisplay()
 
     return display;
 }
+
+void keepPluginAwayFromXServer()
+{
+    // A name without a colon, so without a display number, is no display at all.
+    ::setenv ("DISPLAY", "none", 1);
+}

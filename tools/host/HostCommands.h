@@ -1,18 +1,12 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "shared/ToolError.h"
 
-#include <stdexcept>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 // A failure the harness reports as one line before it exits with a non-zero code:
 // 2 for what the caller asked wrongly, 1 for what could not be done.
-struct HostError : std::runtime_error
-{
-    explicit HostError (const juce::String& message, int code = 1)
-        : std::runtime_error (message.toStdString()), exitCode (code) {}
-
-    int exitCode;
-};
+using HostError = ToolError;
 
 // Arguments the harness cannot make sense of; the error line points to --help.
 struct UsageError : HostError

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "HarnessDisplay.h"
 #include "ParameterIds.h"
 #include "PluginLoader.h"
 
@@ -24,6 +25,7 @@ int runInfoCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 1)
         throw UsageError ("info takes one bundle");
 
+    keepPluginAwayFromXServer();
     auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
     const auto description = plugin->getPluginDescription();
 

@@ -1,6 +1,9 @@
 #include "InputAudio.h"
 
 #include "HostCommands.h"
+#include "InputFile.h"
+
+#include <cstring>
 
 namespace
 {
@@ -57,18 +60,48 @@ juce::int64 framesHeld (juce::AudioFormatReader& reader, ShortReadWatch& watch)
 
     return held;
 }
+
+// Whether a RIFF WAVE file holds its data chunk before its format chunk. JUCE's reader takes such
+// a file as holding no frames, where other programs refuse it.
+bool dataChunkComesFirst (juce::InputStream& stream)
+{
+    char header[12]; // "RIFF" or "RF64", the size, "WAVE"
+
+    if (stream.read (header, 12) != 12 || (std::memcmp (header, "RIFF", 4) != 0 && std::memcmp (header, "RF64", 4) != 0)
+        || std::memcmp (header + 8, "WAVE", 4) != 0)
+        return false;
+
+    char chunk[4];
+
+    while (stream.read (chunk, 4) == 4)
+    {
+        const auto size = (juce::uint32) stream.readInt(); // little-endian, as RIFF's sizes are
+
+        if (std::memcmp (chunk, "fmt ", 4) == 0)
+            return false;
+
+        if (std::memcmp (chunk, "data", 4) == 0)
+            return true;
+
+        if (! stream.setPosition (stream.getPosition() + size + (size & 1)))
+            return false;
+    }
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::AudioFormatReader> openInputAudio (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.exists())
         throw HostError ("no such input file: " + file.getFullPathName());
 
-    auto fileStream = file.createInputStream();
+    auto fileStream = openInputFile (file, "input file");
 
-    if (fileStream == nullptr)
-        throw HostError ("cannot read audio from " + file.getFullPathName());
+    if (dataChunkComesFirst (*fileStream))
+        throw HostError ("cannot read audio from " + file.getFullPathName() + ": its data chunk comes before its format chunk");
 
+    fileStream->setPosition (0);
     auto watchedStream = std::make_unique<ShortReadWatch> (std::move (fileStream));
     auto& watch = *watchedStream;
 

@@ -1,7 +1,8 @@
 // tavelune-host: loads Tavelune.vst3 through JUCE's VST3 hosting, as a DAW does, and renders
 // audio, prints what the host sees, saves or loads the plug-in's state, and captures its window.
 #include "HostCommands.h"
-#include "StopSignals.h"
+#include "shared/StandardOutput.h"
+#include "shared/StopSignals.h"
 
 #include <iostream>
 
@@ -22,7 +23,7 @@ const char* const kUsage =
 
 bool asksForHelp (const juce::StringArray& args)
 {
-    return args[0] == "-h" || args.contains ("--help");
+    return args.contains ("-h") || args.contains ("--help");
 }
 
 int runCommand (const juce::StringArray& args)
@@ -67,11 +68,17 @@ public:
     void initialise (const juce::String&) override
     {
         int exitCode = 0;
-        catchStopSignals(); // after JUCE's own SIGINT handler, which this replaces
+        catchStopSignals ("tavelune-host"); // after JUCE's own SIGINT handler, which this replaces
 
         try
         {
             exitCode = runCommand (getCommandLineParameterArray());
+            finishStandardOutput();
+        }
+        catch (const Stopped& e)
+        {
+            reportStop (e);
+            exitCode = e.exitCode;
         }
         catch (const UsageError& e)
         {

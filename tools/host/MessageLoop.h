@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StopSignals.h"
+#include "shared/StopSignals.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,9 +1,11 @@
 #include "PluginLoader.h"
 
 #include "HostCommands.h"
+#include "InputFile.h"
 #include "ParameterIds.h"
 
 #include "common/SafeXmlText.h"
+#include "shared/NumberText.h"
 
 #include <limits>
 
@@ -21,13 +23,6 @@ juce::String valueTextsOf (const juce::AudioProcessorParameter& parameter, int s
         texts.add (parameter.getText ((float) i / (float) (states - 1), 1024));
 
     return texts.joinIntoString (", ", 0, states - 1) + " or " + texts[states - 1];
-}
-
-bool isNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    return trimmed.isNotEmpty() && trimmed.containsOnly ("+-.0123456789eE")
-           && trimmed.containsAnyOf ("0123456789");
 }
 } // namespace
 
@@ -96,10 +91,12 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
                               + juce::String (states - 1) + "), not " + valueText);
     }
 
-    if (! isNumber (valueText))
+    const auto number = parseNumber (valueText.trim().toStdString());
+
+    if (! number.has_value())
         throw ParameterError ("not a number for " + name + ": " + valueText);
 
-    const auto value = valueText.getDoubleValue();
+    const auto value = *number;
     const auto lowest = parameter.getText (0.0f, 1024).getDoubleValue();
     const auto highest = parameter.getText (1.0f, 1024).getDoubleValue();
     const auto tolerance = 1.0e-6 * juce::jmax (1.0, std::abs (highest - lowest));
@@ -114,9 +111,10 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
 void loadStateFile (juce::AudioPluginInstance& plugin, const juce::File& file)
 {
     juce::MemoryBlock state;
+    openInputFile (file, "state file")->readIntoMemoryBlock (state);
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (state) || state.isEmpty())
-        throw HostError ("cannot read state file: " + file.getFullPathName());
+    if (state.isEmpty())
+        throw HostError ("cannot read state file " + file.getFullPathName() + ": it is empty");
 
     // What 'state --save' writes is JUCE's binary XML with the root "VST3PluginState". Anything
     // else is refused, and before JUCE's XML reader, which trusts what it reads, has seen it.

@@ -1,8 +1,9 @@
 #include "Arguments.h"
+#include "HarnessDisplay.h"
 #include "InputAudio.h"
-#include "OutputFile.h"
 #include "PluginLoader.h"
-#include "StopSignals.h"
+#include "shared/OutputFile.h"
+#include "shared/StopSignals.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -70,6 +71,8 @@ int runRenderCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 3)
         throw UsageError ("render takes a bundle, an input WAV and an output WAV");
 
+    keepPluginAwayFromXServer();
+
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto inputFile = cwd.getChildFile (arguments.positional[1]);
     const auto stateFile = arguments.has ("--state") ? cwd.getChildFile (arguments.option ("--state")) : juce::File();
@@ -80,7 +83,7 @@ int runRenderCommand (const juce::StringArray& args)
     const auto blockSize = arguments.positiveIntOption ("--block", kDefaultBlockSize, kMaxBlockSize);
 
     // Refused before the plug-in loads; the output's checks run again when it takes its place.
-    OutputFile output (cwd.getChildFile (arguments.positional[2]), {},
+    OutputFile output (arguments.positional[2], {},
                        { { inputFile, "input" }, { stateFile, "state file" } });
 
     auto plugin = loadPlugin (arguments.positional[0], sampleRate, blockSize);
@@ -90,6 +93,7 @@ int runRenderCommand (const juce::StringArray& args)
 
     applySettings (*plugin, arguments.settings);
 
+    // Made after the output, so it goes first: its stream reports to the output.
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
         auto stream = output.createStream();
@@ -124,17 +128,13 @@ int runRenderCommand (const juce::StringArray& args)
         plugin->processBlock (buffer, midi);
 
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, count))
-            throw HostError (output.cannotWrite ("writing failed"));
+            throw output.writeFailed();
 
         progress.update (position + count);
     }
 
     plugin->releaseResources();
-
-    if (! writer->flush())
-        throw HostError (output.cannotWrite ("writing failed"));
-
-    writer.reset();
+    writer.reset(); // writes the header, and closes the stream
     output.commit();
 
     std::cout << "rendered " << reader->lengthInSamples << " samples at " << sampleRate << " Hz to "

@@ -2,10 +2,10 @@
 #include "HarnessDisplay.h"
 #include "HostWindow.h"
 #include "MessageLoop.h"
-#include "OutputFile.h"
 #include "PluginLoader.h"
+#include "WindowHome.h"
 #include "X11Capture.h"
-#include "shared/TemporaryHome.h"
+#include "shared/OutputFile.h"
 
 #include <iostream>
 
@@ -57,13 +57,9 @@ int runScreenshotCommand (const juce::StringArray& args)
         throw UsageError ("screenshot takes a bundle and an output PNG");
 
     // Refused before the window opens; the checks run again when the picture takes its place.
-    OutputFile output (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]), {});
+    OutputFile output (arguments.positional[1], {});
     requireHarnessDisplay();
-    const TemporaryHome home ("tavelune-screenshot-home");
-
-    if (! home.isReady())
-        throw HostError ("cannot write a temporary home folder with its settings file in "
-                         + home.getFolder().getParentDirectory().getFullPathName());
+    const WindowHome home ("tavelune-screenshot-home");
 
     auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());

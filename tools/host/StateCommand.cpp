@@ -1,6 +1,7 @@
 #include "Arguments.h"
-#include "OutputFile.h"
+#include "HarnessDisplay.h"
 #include "PluginLoader.h"
+#include "shared/OutputFile.h"
 
 #include <iostream>
 
@@ -11,10 +12,12 @@ int runStateCommand (const juce::StringArray& args)
     if (arguments.positional.size() != 1 || arguments.has ("--save") == arguments.has ("--load"))
         throw UsageError ("state takes one bundle and either --save FILE or --load FILE");
 
+    keepPluginAwayFromXServer();
+
     if (arguments.has ("--save"))
     {
         // Refused before the plug-in loads; the checks run again when the file takes its place.
-        OutputFile output (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.option ("--save")), "state file");
+        OutputFile output (arguments.option ("--save"), "state file");
         auto plugin = loadPlugin (arguments.positional[0], 44100.0, 512);
         juce::MemoryBlock state;
         plugin->getStateInformation (state);

@@ -4,8 +4,8 @@
 #include "MessageLoop.h"
 #include "PluginLoader.h"
 #include "PointerDriver.h"
+#include "WindowHome.h"
 #include "XErrorCounter.h"
-#include "shared/TemporaryHome.h"
 
 #include <iostream>
 
@@ -156,11 +156,7 @@ int runWindowCommand (const juce::StringArray& args)
     if (! pointer.isReady())
         throw HostError ("the X server offers no XTEST extension to move the pointer with");
 
-    const TemporaryHome home ("tavelune-window-home");
-
-    if (! home.isReady())
-        throw HostError ("cannot write a temporary home folder with its settings file in "
-                         + home.getFolder().getParentDirectory().getFullPathName());
+    const WindowHome home ("tavelune-window-home");
 
     const PluginXErrorCounter errors ({ harnessDisplay, pointer.getDisplay() });
     juce::StringArray sizes, changed;

@@ -229,7 +229,7 @@ TEST_F (UpdateCheckerTest, StoredAnswersAreReadBackAsReceived)
 
 TEST_F (UpdateCheckerTest, AnAnswerNamingAVersionIsRememberedForADay)
 {
-    FeedServer server ({ 200, R"({"version": "1.0.0", "url": ""})" });
+    FeedServer server ({ 200, R"({"version": ")" JucePlugin_VersionString R"(", "url": ""})" });
 
     struct Opening { const char* name; juce::int64 now; size_t requestsAfter; };
     const Opening openings[] = {

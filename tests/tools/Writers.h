@@ -1,7 +1,7 @@
 #pragma once
 
 // The commands that write a file, for tests that hold each to the same rules for its output.
-#include "tests/host/HarnessFixture.h"
+#include "tests/tools/HarnessFixture.h"
 
 enum class Writer { render, stateSave, screenshot, demoSignal };
 

@@ -1,6 +1,6 @@
 // Input a render cannot read whole is refused, and so is anything but a regular file, at once; mono
 // is fed to both of the plug-in's inputs.
-#include "tests/host/HarnessFixture.h"
+#include "tests/tools/HarnessFixture.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "tests/host/HarnessFixture.h"
+#include "tests/tools/HarnessFixture.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,7 +1,7 @@
 // The commands that show no window need no X display: where DISPLAY names a server that accepts
 // connections and never answers, they do their work without ever connecting to it.
-#include "tests/host/SilentXServer.h"
-#include "tests/host/HarnessFixture.h"
+#include "tests/tools/SilentXServer.h"
+#include "tests/tools/HarnessFixture.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // about a second, even where it waits on something that never returns: no output, no temporary
 // file or folder left, the exit code a shell expects. A closed pipe on its output ends it the same
 // way.
-#include "tests/host/SilentXServer.h"
-#include "tests/host/Writers.h"
+#include "tests/tools/SilentXServer.h"
+#include "tests/tools/Writers.h"
 
 #include <csignal>
 

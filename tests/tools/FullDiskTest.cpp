@@ -2,7 +2,7 @@
 // command writes (which needs no rights): every write and the last flush and close are checked, so
 // the command fails in one line giving the reason, the old output stays as it was and no temporary
 // file is left.
-#include "tests/host/Writers.h"
+#include "tests/tools/Writers.h"
 
 #include <vector>
 

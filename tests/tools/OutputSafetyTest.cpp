@@ -1,7 +1,7 @@
 // What the tools' outputs may replace: only a regular file, never one of the command's inputs, and
 // through a symbolic link only the file the link names. A refusal changes nothing on disk. The
 // host harness's outputs and the demo signal tool's follow the same rules.
-#include "tests/host/Writers.h"
+#include "tests/tools/Writers.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,4 +1,4 @@
-#include "tests/host/SilentXServer.h"
+#include "tests/tools/SilentXServer.h"
 
 #include <netinet/in.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // The host harness against the built bundle: what it reports, what it renders, how it refuses bad input.
-#include "tests/host/HarnessFixture.h"
+#include "tests/tools/HarnessFixture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

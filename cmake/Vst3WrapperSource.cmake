@@ -2,10 +2,12 @@
 # time, with one check added to its restore of a saved state.
 #
 # The wrapper appends a trailer to every chunk it saves (eight zero bytes, its own data, that data's
-# 64-bit size, "JUCEPrivateData") and on restore subtracts the recorded size from the chunk's without
-# checking that it fits: one flipped bit in a session file makes it read before the chunk, and
-# usually crash the host, before any of the plug-in's code runs. The check ignores such a chunk as a
-# whole, as the plug-in ignores every other malformed chunk. Nothing else in the file changes.
+# 64-bit size, "JUCEPrivateData") and on restore trusts it: it subtracts the recorded size from the
+# chunk's without checking that it fits, so that one flipped bit in a session file makes it read
+# before the chunk and usually crash the host, and it hands its own data to a reader that trusts
+# every count in it (see plugin/JucePrivateData.h). Both happen before any of the plug-in's code
+# runs. The check ignores such a chunk as a whole, as the plug-in ignores every other malformed
+# chunk. Nothing else in the file changes but the line that declares the check's function.
 #
 # Configuration stops when the lines the check goes between are not found exactly once, so that a
 # JUCE update cannot drop the check unnoticed; look at the new restore code and put the check back.
@@ -24,10 +26,12 @@ set(checked_lines [=[
 
                 // Added by Tavelune's build (cmake/Vst3WrapperSource.cmake): the private data, its
                 // size, the identifier and the eight zero bytes before them must all fit inside the
-                // chunk, else the lines below read outside it. Such a chunk is ignored as a whole.
+                // chunk, else the lines below read outside it, and the private data must be safe
+                // for ValueTree::readFromData. Such a chunk is ignored as a whole.
                 const auto roomBeforeSizeField = size - jucePrivDataIdentifierSize - sizeof (uint64);
 
-                if (roomBeforeSizeField < sizeof (uint64) || privateDataSize > roomBeforeSizeField - sizeof (uint64))
+                if (roomBeforeSizeField < sizeof (uint64) || privateDataSize > roomBeforeSizeField - sizeof (uint64)
+                    || ! ::isSafeJucePrivateData (buffer + roomBeforeSizeField - privateDataSize, (size_t) privateDataSize))
                     return;
 
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
@@ -48,6 +52,7 @@ if(NOT occurrences EQUAL 1)
 endif()
 
 string(REPLACE "${unchecked_lines}" "${checked_lines}" checked_text "${wrapper_text}")
+string(PREPEND checked_text "#include \"plugin/JucePrivateData.h\" // added by Tavelune's build, for the check below\n")
 
 # Written only when it changes, so that configuring again rebuilds nothing.
 set(existing_text "")

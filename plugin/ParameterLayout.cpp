@@ -1,8 +1,8 @@
 #include "plugin/FiniteParameter.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/TaveluneAudioProcessor.h"
+#include "plugin/ValueText.h"
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -31,15 +31,6 @@ constexpr FloatParameterRow kAfterSwitches[] = {
     { ParameterIds::output, "Output", -24.0f, 6.0f,   0.1f, 1.0f, 0.0f },
 };
 
-// Typed text is read as a decimal number, and text without one as 0. The framework's own reading
-// also turns "nan" into a value that no snapping or limiting catches, which would leave the
-// parameter holding no number at all; it reads as 0 like any other text that is no number.
-float readTypedNumber (const juce::String& text)
-{
-    const auto value = text.getFloatValue();
-    return std::isnan (value) ? 0.0f : value;
-}
-
 template <size_t N>
 void addFloatParameters (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters,
                          const FloatParameterRow (&rows)[N])
@@ -48,7 +39,7 @@ void addFloatParameters (std::vector<std::unique_ptr<juce::RangedAudioParameter>
         parameters.push_back (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (
             juce::ParameterID { row.id, 0 }, row.name,
             juce::NormalisableRange<float> (row.start, row.end, row.step, row.skew),
-            row.defaultValue, juce::AudioParameterFloatAttributes().withValueFromStringFunction (readTypedNumber)));
+            row.defaultValue, juce::AudioParameterFloatAttributes().withValueFromStringFunction (readValueText)));
 }
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "common/SafeXmlText.h"
 #include "plugin/StateChunkLimits.h"
+#include "plugin/ValueText.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -44,17 +44,12 @@ juce::MemoryBlock chunkOf (const juce::ValueTree& state)
     return chunk;
 }
 
-// The value a parameter takes from a restored child: its "value", or the default when it has
-// none, snapped to the parameter's range and step. A value such as "nan" reads as a number that
-// the snapping and limiting let through unchanged; it reads as 0 instead, like any other text that
-// is no number.
+// The value a parameter takes from a restored child: its "value" (see readValueText), or the
+// default when it has none, snapped to the parameter's range and step.
 float restoredValue (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
 {
-    auto value = child.hasProperty ("value") ? (float) child.getProperty ("value")
-                                             : parameter.convertFrom0to1 (parameter.getDefaultValue());
-
-    if (std::isnan (value))
-        value = 0.0f;
+    const auto value = child.hasProperty ("value") ? readValueText (child.getProperty ("value").toString())
+                                                   : parameter.convertFrom0to1 (parameter.getDefaultValue());
 
     return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
 }

@@ -8,13 +8,16 @@
 //    has (written as the value-tree state writes a value set directly), with a child added for
 //    each parameter the chunk does not name; that chunk passes the checks again, naming every
 //    parameter;
-//  - through the bundle, a chunk whose trailer records a size that does not fit inside it changes
-//    nothing (and, under AddressSanitizer, nothing outside the chunk is read).
+//  - through the bundle, a chunk whose trailer records a size that does not fit inside it, or holds
+//    data JUCE's reader of it would trust to its harm, changes nothing (and, under the sanitizers,
+//    nothing outside the chunk is read and no count overflows).
 // A broken property aborts, so libFuzzer keeps the input as a crash.
 #include "HostedComponent.h"
 #include "common/SafeXmlText.h"
+#include "plugin/JucePrivateData.h"
 #include "plugin/StateChunkLimits.h"
 #include "plugin/TaveluneAudioProcessor.h"
+#include "plugin/ValueText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,10 +103,10 @@ struct Snapshot
 
 // The chunk that the state restored from xml saves as. Each parameter takes the value of the last
 // child naming it (the value-tree state binds that one), or its default when that child has none;
-// text that reads as no number, "nan" too, reads as 0. It stores that value as it would if it were
-// set to it directly, and every child naming it holds the stored value, written as the value-tree
-// state writes a value. A parameter that no child names keeps its value from before, in a child
-// added at the end.
+// text is read as readValueText reads it (no number, "nan" too, as 0). It stores that value as it
+// would if it were set to it directly, and every child naming it holds the stored value, written as
+// the value-tree state writes a value. A parameter that no child names keeps its value from
+// before, in a child added at the end.
 juce::MemoryBlock expectedSave (const juce::XmlElement& xml, const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                 const Snapshot& before)
 {
@@ -128,8 +131,8 @@ juce::MemoryBlock expectedSave (const juce::XmlElement& xml, const juce::Array<j
             continue;
         }
 
-        auto value = last.hasProperty ("value") ? (float) last.getProperty ("value") : ranged.convertFrom0to1 (ranged.getDefaultValue());
-        value = std::isnan (value) ? 0.0f : value;
+        const auto value = last.hasProperty ("value") ? readValueText (last.getProperty ("value").toString())
+                                                      : ranged.convertFrom0to1 (ranged.getDefaultValue());
         const auto stored = ranged.convertFrom0to1 (ranged.convertTo0to1 (value));
 
         for (auto child : tree)
@@ -241,8 +244,8 @@ void checkSavesAsExpected (TaveluneAudioProcessor& processor, const uint8_t* dat
 }
 // JUCE's wrapper ends the chunks it saves with eight zero bytes, its own data, that data's 64-bit
 // size and "JUCEPrivateData". Whether a chunk ends with the identifier and a size that leaves no
-// room inside the chunk for the rest.
-bool trailerDoesNotFit (const uint8_t* data, size_t size)
+// room inside the chunk for the rest, or data that JUCE's reader of it would trust to its harm.
+bool trailerIsBroken (const uint8_t* data, size_t size)
 {
     static constexpr char identifier[] = "JUCEPrivateData";
     constexpr auto identifierBytes = sizeof (identifier) - 1, sizeBytes = sizeof (uint64_t);
@@ -252,7 +255,11 @@ bool trailerDoesNotFit (const uint8_t* data, size_t size)
 
     uint64_t recorded = 0;
     std::memcpy (&recorded, data + size - identifierBytes - sizeBytes, sizeBytes);
-    return size < identifierBytes + 2 * sizeBytes || recorded > size - identifierBytes - 2 * sizeBytes;
+
+    if (size < identifierBytes + 2 * sizeBytes || recorded > size - identifierBytes - 2 * sizeBytes)
+        return true;
+
+    return ! isSafeJucePrivateData (data + size - identifierBytes - sizeBytes - recorded, (size_t) recorded);
 }
 
 // Loaded before the run starts, so that libFuzzer counts the module's coverage from the first input.
@@ -272,8 +279,8 @@ void checkTheHostsRestore (const uint8_t* data, size_t size)
     hosted.restoreState (fresh.data(), fresh.size());
     hosted.restoreState (data, size);
 
-    if (trailerDoesNotFit (data, size))
-        require (hosted.saveState() == fresh, "a chunk whose trailer does not fit inside it changes nothing");
+    if (trailerIsBroken (data, size))
+        require (hosted.saveState() == fresh, "a chunk whose trailer is broken changes nothing");
 }
 } // namespace
 

@@ -48,10 +48,12 @@ def chunk_of_size(size, pairs):
     return chunk(start + "x" * (size - 9 - len(start) - len(end)) + end)
 
 
-def with_trailer(blob, recorded_size=None):
-    """blob followed by the trailer JUCE's wrapper appends (its data: Bypass on), recording
-    recorded_size as the data's size instead of the real one when given."""
-    data = b"JUCEPrivateData\0" + b"\x01\x01" + b"Bypass\0" + b"\x01\x02" + b"\x00"
+BYPASS_ON = b"JUCEPrivateData\0" + b"\x01\x01" + b"Bypass\0" + b"\x01\x01\x02" + b"\x00"
+
+
+def with_trailer(blob, recorded_size=None, data=BYPASS_ON):
+    """blob followed by the trailer JUCE's wrapper appends (its data: Bypass on, unless given),
+    recording recorded_size as the data's size instead of the real one when given."""
     size = len(data) if recorded_size is None else recorded_size(blob, data)
     return blob + bytes(8) + data + struct.pack("<Q", size & 0xFFFFFFFFFFFFFFFF) + b"JUCEPrivateData"
 
@@ -66,6 +68,8 @@ SEEDS = {
     "valid-child-without-value": chunk(f'{HEADER}<PARAMETERS><PARAM id="wowDepth"/></PARAMETERS>'),
     "valid-at-the-size-limit": chunk_of_size(LIMIT, CHANGED),
     "valid-length-beyond-data": chunk(parameters([("age", "20.0")]), length=100000, trailing_zero=False),
+    "valid-exponents-too-long-for-an-int": chunk(
+        parameters([("wowRate", "7.1e3999885559082"), ("age", "5e-99999999999")])),
     "valid-instruction-before-the-root": chunk(
         f'{HEADER}<?xml-stylesheet type="text/xsl" href="s.xsl"?><!-- saved --><PARAMETERS>'
         '<PARAM id="mix" value="61.0"/></PARAMETERS>'),
@@ -79,6 +83,9 @@ SEEDS = {
         chunk(parameters(CHANGED)), lambda blob, data: len(blob) + len(data) + 1),
     "valid-blob-trailer-size-bit-40-set": with_trailer(
         chunk(parameters(CHANGED)), lambda blob, data: len(data) | 1 << 40),
+    # ... and so does data that JUCE's reader of it would trust: a child count near 2^31.
+    "valid-blob-trailer-data-child-count-near-2-to-the-31": with_trailer(
+        chunk(parameters(CHANGED)), data=b"JUCEPrivateData\0" + b"\x00" + b"\x04\xa8\x6c\x6c\x6c"),
     # Chunks that must change nothing.
     "short-eight-bytes": chunk(parameters(DEFAULTS))[:8],
     "short-three-bytes": b"VC2",

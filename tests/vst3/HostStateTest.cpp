@@ -209,6 +209,7 @@ TEST_F (HostState, SavedChunkAfterARestoreIsTheOneSavedAfterSettingTheValues)
         { { "hiss", "250.5", 1.0 }, { "noiseMode", "0.6", 1.0 }, { "output", "0.04", 0.8 } },
         { { "noiseEnabled", "0.7", 1.0 }, { "wowDepth", "35.0000001", 0.35 }, { "mix", "1e400", 1.0 } },
         { { "noiseEnabled", "0.2", 0.0 }, { "wowDepth", "70.04", 0.7 }, { "mix", "nan", 0.0 } },
+        { { "wowRate", "7.1e3999885559082", 1.0 }, { "age", "5e-99999999999", 0.0 } },
     };
 
     const SplitChunk fresh (save());
@@ -235,10 +236,11 @@ TEST_F (HostState, SavedChunkAfterARestoreIsTheOneSavedAfterSettingTheValues)
 }
 
 // The framework's trailer ends with the size of its own data and "JUCEPrivateData". A size that
-// does not fit inside the chunk (one flipped bit in a session file) makes the whole chunk be
-// ignored: nothing is read outside it, the state and the bypass stay as they were. Under
-// AddressSanitizer a read outside the chunk stops the test.
-TEST_F (HostState, ChunksWhoseTrailerDoesNotFitChangeNothing)
+// does not fit inside the chunk (one flipped bit in a session file), or data that the framework's
+// reader would trust to its harm, makes the whole chunk be ignored: nothing is read outside it, the
+// state and the bypass stay as they were. Under AddressSanitizer a read outside the chunk stops the
+// test.
+TEST_F (HostState, ChunksWithABrokenTrailerChangeNothing)
 {
     set ("age", 0.8);
     set (kBypassId, 1.0);
@@ -275,6 +277,18 @@ TEST_F (HostState, ChunksWhoseTrailerDoesNotFitChangeNothing)
         expectValues (before, c.name);
         EXPECT_TRUE (save() == savedBefore) << c.name;
     }
+
+    // JUCE's reader of its own data trusts the counts in it: a child count near 2^31 overflows the
+    // size of what it allocates. The whole chunk is ignored.
+    const std::string hostileData ("JUCEPrivateData\0" "\x00" "\x04\xa8\x6c\x6c\x6c", 22);
+    auto hostile = std::vector<char> (saved.begin(), saved.begin() + (long) (sizeField - realSize));
+    hostile.insert (hostile.end(), hostileData.begin(), hostileData.end());
+    const auto hostileSize = (uint64) hostileData.size();
+    hostile.insert (hostile.end(), reinterpret_cast<const char*> (&hostileSize), reinterpret_cast<const char*> (&hostileSize) + 8);
+    hostile.insert (hostile.end(), identifier.begin(), identifier.end());
+    restore (hostile);
+    expectValues (before, "private data with a child count near 2^31");
+    EXPECT_TRUE (save() == savedBefore);
 
     // The largest size that fits is read, from inside the chunk.
     auto fits = saved;

@@ -4,7 +4,7 @@
 #include "moduleload/AuthorityFileEntry.h"
 #include "moduleload/ModuleLoading.h"
 #include "moduleload/ScopedEnvironment.h"
-#include "moduleload/StandInXServer.h"
+#include "support/StandInXServer.h"
 #include "support/CaseFolder.h"
 #include "support/FileBytes.h"
 

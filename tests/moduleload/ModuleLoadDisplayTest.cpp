@@ -5,7 +5,7 @@
 // and what it may leave behind.
 #include "moduleload/ModuleLoading.h"
 #include "moduleload/ScopedEnvironment.h"
-#include "moduleload/StandInXServer.h"
+#include "support/StandInXServer.h"
 #include "vst3/Vst3PluginHost.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // about a second, even where it waits on something that never returns: no output, no temporary
 // file or folder left, the exit code a shell expects. A closed pipe on its output ends it the same
 // way.
-#include "tests/tools/SilentXServer.h"
 #include "tests/tools/Writers.h"
+#include "support/StandInXServer.h"
 
 #include <csignal>
 
@@ -34,7 +34,7 @@ struct Scene
     CaseFolder folder;
     juce::File output = folder / "out";
     juce::File temporaryFolder = folder / "tmp";
-    SilentXServer silentServer;
+    StandInXServer silentServer { StandInXServer::Behaviour::silent };
 
     explicit Scene (bool outputThereBefore)
     {
@@ -52,7 +52,7 @@ struct Scene
         launch.environment["TMPDIR"] = temporaryFolder.getFullPathName().toStdString();
 
         if (onTheSilentServer)
-            launch.environment["DISPLAY"] = silentServer.display();
+            launch.environment["DISPLAY"] = "127.0.0.1:" + std::to_string (silentServer.displayNumber());
 
         return launch;
     }
@@ -98,10 +98,10 @@ const Situation kSituations[] = {
       "tavelune-host" },
     { "screenshot, waiting on an X server that never answers",
       [] (Scene& scene) { return commandWriting (Writer::screenshot, scene.folder, scene.output); },
-      true, [] (StartedProgram&, Scene& scene) { return scene.silentServer.takeConnections (kWaitForCommandMs) > 0; },
+      true, [] (StartedProgram&, Scene& scene) { return scene.silentServer.waitForConnections (1, std::chrono::milliseconds (kWaitForCommandMs)) > 0; },
       "tavelune-host" },
     { "window, waiting on an X server that never answers", [] (Scene&) { return harnessCommand ({ "window", bundle() }); },
-      true, [] (StartedProgram&, Scene& scene) { return scene.silentServer.takeConnections (kWaitForCommandMs) > 0; },
+      true, [] (StartedProgram&, Scene& scene) { return scene.silentServer.waitForConnections (1, std::chrono::milliseconds (kWaitForCommandMs)) > 0; },
       "tavelune-host" },
     { "demo signal tool, making its signal",
       [] (Scene& scene) { return juce::StringArray { TAVELUNE_DEMO_SIGNAL_TOOL, scene.output.getFullPathName(), "120" }; },

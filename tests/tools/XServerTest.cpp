@@ -1,12 +1,15 @@
 // The commands that show no window need no X display: where DISPLAY names a server that accepts
 // connections and never answers, they do their work without ever connecting to it.
-#include "tests/tools/SilentXServer.h"
 #include "tests/tools/HarnessFixture.h"
+#include "support/StandInXServer.h"
 
 namespace
 {
 // Far longer than any of these commands takes; a command that waits on the server runs into it.
 constexpr int kLongestRunMs = 30000;
+
+// Time for the stand-in to take a connection a finished command may have made.
+constexpr std::chrono::milliseconds kConnectionSeen { 200 };
 } // namespace
 
 TEST (XServer, CommandsWithoutAWindowNeverWaitOnIt)
@@ -24,15 +27,15 @@ TEST (XServer, CommandsWithoutAWindowNeverWaitOnIt)
           "rendered 4800 samples" },
     };
 
-    SilentXServer server;
+    StandInXServer server (StandInXServer::Behaviour::silent);
     Launch launch;
-    launch.environment["DISPLAY"] = server.display();
+    launch.environment["DISPLAY"] = "127.0.0.1:" + std::to_string (server.displayNumber());
 
     for (const auto& c : cases)
     {
         const auto run = runHarness (c.args, launch, kLongestRunMs);
         EXPECT_EQ (run.exitCode, 0) << c.name << "\n" << run.output;
         EXPECT_TRUE (run.output.contains (c.printed)) << c.name << "\n" << run.output;
-        EXPECT_EQ (server.takeConnections (0), 0) << c.name << " connected to the X server";
+        EXPECT_EQ (server.waitForConnections (1, kConnectionSeen), 0u) << c.name << " connected to the X server";
     }
 }

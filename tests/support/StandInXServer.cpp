@@ -1,4 +1,4 @@
-#include "moduleload/StandInXServer.h"
+#include "support/StandInXServer.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -160,8 +160,15 @@ StandInXServer::~StandInXServer()
 std::vector<StandInXServer::Connection> StandInXServer::waitForClosedConnections (size_t count)
 {
     std::unique_lock<std::mutex> guard (lock);
-    closedChanged.wait (guard, [&] { return closed.size() >= count; });
+    connectionsChanged.wait (guard, [&] { return closed.size() >= count; });
     return closed;
+}
+
+size_t StandInXServer::waitForConnections (size_t count, std::chrono::milliseconds longest)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    connectionsChanged.wait_for (guard, longest, [&] { return made >= count; });
+    return made;
 }
 
 void StandInXServer::serve()
@@ -189,7 +196,7 @@ void StandInXServer::serve()
                 std::lock_guard<std::mutex> guard (lock);
                 closed.push_back (std::move (clients[i].connection));
                 clients.erase (clients.begin() + (std::ptrdiff_t) i);
-                closedChanged.notify_all();
+                connectionsChanged.notify_all();
             }
         }
 
@@ -208,12 +215,18 @@ void StandInXServer::accept (int listener, Endpoint endpoint)
     if (fd < 0)
         return;
 
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        ++made;
+        connectionsChanged.notify_all();
+    }
+
     if (behaviour == Behaviour::closes)
     {
         ::close (fd);
         std::lock_guard<std::mutex> guard (lock);
         closed.push_back ({ endpoint, {} });
-        closedChanged.notify_all();
+        connectionsChanged.notify_all();
         return;
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// A stand-in for an X server that misbehaves, for loading the module while DISPLAY names it. It
-// listens on 127.0.0.1 (TCP port 6000 + its display number), on the abstract socket a local display
-// of that number uses, and on a socket file of its own, and treats every connection the same way.
+// A stand-in for an X server that misbehaves, for loading the module or running the harness while
+// DISPLAY names it. It listens on 127.0.0.1 (TCP port 6000 + its display number), on the abstract
+// socket a local display of that number uses, and on a socket file of its own, and treats every
+// connection the same way.
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -41,6 +43,10 @@ public:
     // A client that keeps its connection open keeps this waiting.
     std::vector<Connection> waitForClosedConnections (size_t count);
 
+    // Waits at most this long for this many connections to have been made, open or closed since;
+    // returns how many have been.
+    size_t waitForConnections (size_t count, std::chrono::milliseconds longest);
+
 private:
     struct Client
     {
@@ -66,8 +72,9 @@ private:
     std::vector<Client> clients;
 
     std::mutex lock;
-    std::condition_variable closedChanged;
+    std::condition_variable connectionsChanged;
     std::vector<Connection> closed;
+    size_t made = 0;
     std::thread thread;
 };
 
